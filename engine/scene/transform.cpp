@@ -1,0 +1,166 @@
+#include "engine/scene/transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+namespace {
+
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale = Vec3::One();
+};
+
+Pose WorldPoseOf(const Transform& transform) {
+  const Transform* parent = transform.Parent();
+  if (parent == nullptr) {
+    return {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+  }
+  const Pose up = WorldPoseOf(*parent);
+  return {up.position + up.rotation * Vec3::Scale(up.scale, transform.LocalPosition()),
+          up.rotation * transform.LocalRotation(), Vec3::Scale(up.scale, transform.LocalScale())};
+}
+
+float SafeInverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
+
+}  // namespace
+
+Transform::~Transform() = default;
+
+Vec3 Transform::Position() const { return WorldPoseOf(*this).position; }
+
+Quat Transform::Rotation() const {
+  Quat rotation = localRotation_;
+  for (const Transform* up = parent_; up != nullptr; up = up->parent_) {
+    rotation = up->localRotation_ * rotation;
+  }
+  return rotation;
+}
+
+Vec3 Transform::LossyScale() const {
+  Vec3 scale = localScale_;
+  for (const Transform* up = parent_; up != nullptr; up = up->parent_) {
+    scale = Vec3::Scale(up->localScale_, scale);
+  }
+  return scale;
+}
+
+void Transform::SetPosition(const Vec3& worldPosition) {
+  localPosition_ = parent_ == nullptr ? worldPosition : parent_->InverseTransformPoint(worldPosition);
+}
+
+void Transform::SetRotation(const Quat& worldRotation) {
+  const Quat unit = worldRotation.Normalized();
+  localRotation_ = parent_ == nullptr ? unit : (parent_->Rotation().Inverse() * unit).Normalized();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation) {
+  SetPosition(worldPosition);
+  SetRotation(worldRotation);
+}
+
+Vec3 Transform::TransformPoint(const Vec3& localPoint) const {
+  const Pose pose = WorldPoseOf(*this);
+  return pose.position + pose.rotation * Vec3::Scale(pose.scale, localPoint);
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& worldPoint) const {
+  const Pose pose = WorldPoseOf(*this);
+  const Vec3 unrotated = pose.rotation.Inverse() * (worldPoint - pose.position);
+  return {unrotated.x * SafeInverse(pose.scale.x), unrotated.y * SafeInverse(pose.scale.y),
+          unrotated.z * SafeInverse(pose.scale.z)};
+}
+
+Transform* Transform::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return &children_[static_cast<std::size_t>(index)]->GetTransform();
+}
+
+int Transform::SiblingIndex() const {
+  if (parent_ == nullptr) return 0;
+  const auto& siblings = parent_->children_;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == owner_) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Transform& Transform::Root() {
+  Transform* node = this;
+  // The top-level object is the last node below the parentless scene root or template root.
+  while (node->parent_ != nullptr && node->parent_->parent_ != nullptr) node = node->parent_;
+  return *node;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* node = this; node != nullptr; node = node->parent_) {
+    if (node == &ancestor) return true;
+  }
+  return false;
+}
+
+bool Transform::SetParent(Transform& newParent, bool keepWorldPose) {
+  if (newParent.IsChildOf(*this) || parent_ == nullptr ||
+      newParent.owner_->GetWorld() != owner_->GetWorld()) {
+    return false;
+  }
+  if (&newParent == parent_) return true;
+  const Vec3 worldPosition = Position();
+  const Quat worldRotation = Rotation();
+  const Vec3 worldScale = LossyScale();
+  Transform& target = newParent;
+  target.Attach(Detach());
+  if (keepWorldPose) {
+    SetPositionAndRotation(worldPosition, worldRotation);
+    const Vec3 parentScale = target.LossyScale();
+    localScale_ = {worldScale.x * SafeInverse(parentScale.x), worldScale.y * SafeInverse(parentScale.y),
+                   worldScale.z * SafeInverse(parentScale.z)};
+  }
+  owner_->RefreshActiveInHierarchy(target.owner_->ActiveInHierarchy());
+  return true;
+}
+
+std::unique_ptr<GameObject> Transform::Detach() {
+  if (parent_ == nullptr) return nullptr;
+  auto& siblings = parent_->children_;
+  const auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [this](const auto& child) { return child.get() == owner_; });
+  std::unique_ptr<GameObject> self = std::move(*it);
+  siblings.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+void Transform::Attach(std::unique_ptr<GameObject> child, int index) {
+  child->GetTransform().parent_ = this;
+  if (index < 0 || index >= ChildCount()) {
+    children_.push_back(std::move(child));
+  } else {
+    children_.insert(children_.begin() + index, std::move(child));
+  }
+}
+
+Transform* Transform::FindChildByName(std::string_view name) const {
+  for (const auto& child : children_) {
+    if (child->Name() == name) return &child->GetTransform();
+  }
+  return nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  const Transform* node = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    node = node->FindChildByName(step);
+    if (node == nullptr) return nullptr;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(node);  // NOLINT: a find on a const node yields a mutable child
+}
+
+}  // namespace eng
