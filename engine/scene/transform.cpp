@@ -123,6 +123,18 @@ bool Transform::SetParent(Transform& newParent, bool keepWorldPose) {
   return true;
 }
 
+GameObject& Transform::AddChild(std::unique_ptr<GameObject> child) {
+  GameObject& added = *child;
+  Attach(std::move(child));
+  if (World* world = owner_->GetWorld()) {
+    world->Adopt(added);
+    world->CreateSubtree(added);
+  } else {
+    added.RefreshActiveInHierarchy(owner_->ActiveInHierarchy());
+  }
+  return added;
+}
+
 std::unique_ptr<GameObject> Transform::Detach() {
   if (parent_ == nullptr) return nullptr;
   auto& siblings = parent_->children_;

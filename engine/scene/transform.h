@@ -70,6 +70,9 @@ class Transform {
   // Moves this object under a new parent, keeping its world pose unless told otherwise.
   // Refuses (returns false) to make an object its own ancestor or to leave its world.
   bool SetParent(Transform& newParent, bool keepWorldPose = true);
+  // Takes ownership of a new object as the last child, keeping its local pose; used to build
+  // trees. Under a live object the new subtree comes to life (creation steps) inside this call.
+  GameObject& AddChild(std::unique_ptr<GameObject> child);
 
   // The descendant at a '/'-separated path of child names, inactive objects included; the first
   // child of a name wins. Null when any step is missing.

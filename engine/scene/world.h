@@ -98,6 +98,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   struct DelayedRemoval {
     Ref<GameObject> object;
