@@ -89,6 +89,14 @@ class World {
   template <typename T>
   T* FindModule() const;
 
+  // --- Services the app provides (preference store, analytics client, social platform) ---
+  // The world does not own them; the app keeps each alive for as long as the world runs.
+  template <typename T>
+  void ProvideService(T* service);
+  // The service of type T, or null when the app provided none.
+  template <typename T>
+  T* Service() const;
+
   SequenceScheduler& Sequences() { return sequences_; }
 
   // --- Counters, for tests and benchmarks ---
@@ -131,6 +139,7 @@ class World {
   ResourceStore resources_;
   SequenceScheduler sequences_;
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;
+  std::vector<std::pair<std::type_index, void*>> services_;
 
   std::unique_ptr<GameObject> sceneRoot_;
   std::string sceneName_;
@@ -166,6 +175,25 @@ T& World::Module() {
   T& made = *module;
   modules_.emplace_back(std::type_index(typeid(T)), std::move(module));
   return made;
+}
+
+template <typename T>
+void World::ProvideService(T* service) {
+  for (auto& [type, pointer] : services_) {
+    if (type == std::type_index(typeid(T))) {
+      pointer = service;
+      return;
+    }
+  }
+  services_.emplace_back(std::type_index(typeid(T)), service);
+}
+
+template <typename T>
+T* World::Service() const {
+  for (const auto& [type, pointer] : services_) {
+    if (type == std::type_index(typeid(T))) return static_cast<T*>(pointer);
+  }
+  return nullptr;
 }
 
 template <typename T>
