@@ -1,0 +1,212 @@
+#include "engine/animation/animator.h"
+
+#include <cmath>
+
+#include "engine/animation/animation_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+namespace {
+const std::string kNoState;
+// Frame times summed in float land a hair short of a state's length; a pass that is due in this
+// frame counts as done, so a 0.25 s state at 60 frames a second ends on frame 15, not 16.
+constexpr float kPassTolerance = 1e-5f;
+}  // namespace
+
+Animator::Animator(const Animator& other)
+    : ComponentOf<Animator>(other),
+      controllerPath(other.controllerPath),
+      controller_(other.controller_),
+      values_(other.values_),
+      state_(other.state_),
+      previousState_(other.previousState_),
+      timeInState_(other.timeInState_) {}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_ = std::move(controller);
+  Restart();
+}
+
+void Animator::Restart() {
+  values_.clear();
+  state_ = -1;
+  previousState_ = -1;
+  timeInState_ = 0.0f;
+  if (!controller_) return;
+  for (const AnimatorParameter& parameter : controller_->parameters) {
+    values_.push_back(parameter.defaultValue);
+  }
+  const int stateCount = static_cast<int>(controller_->states.size());
+  if (stateCount > 0) {
+    const int wanted = controller_->defaultState;
+    state_ = wanted >= 0 && wanted < stateCount ? wanted : 0;
+  }
+}
+
+void Animator::WarnOnce(const std::string& key, const std::string& message) const {
+  if (World* world = GetGameObject().GetWorld()) world->GetLog().WarningOnce(key, message);
+}
+
+int Animator::FindParameter(std::string_view name, AnimatorParameterType type) const {
+  const std::string typeName(AnimatorParameterTypeName(type));
+  if (!controller_) {
+    const std::string& objectName = GetGameObject().Name();
+    WarnOnce("animator-no-controller:" + objectName + ":" + std::string(name),
+             "animator on \"" + objectName + "\" has no controller; " + typeName + " parameter \"" +
+                 std::string(name) + "\" is ignored");
+    return -1;
+  }
+  const int index = controller_->FindParameter(name);
+  if (index >= 0 && index < static_cast<int>(values_.size()) &&
+      controller_->parameters[index].Type() == type) {
+    return index;
+  }
+  std::string message = "animator on \"" + GetGameObject().Name() + "\": controller \"" +
+                        controller_->name + "\" has no " + typeName + " parameter \"" +
+                        std::string(name) + "\"";
+  if (index >= 0) {
+    message += " (it is a " +
+               std::string(AnimatorParameterTypeName(controller_->parameters[index].Type())) + ")";
+  }
+  WarnOnce("animator-parameter:" + controller_->name + ":" + typeName + ":" + std::string(name),
+           message + "; it is ignored");
+  return -1;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  const int index = FindParameter(name, AnimatorParameterType::kBool);
+  if (index >= 0) values_[index] = value;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  const int index = FindParameter(name, AnimatorParameterType::kBool);
+  return index >= 0 && std::get<bool>(values_[index]);
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+  const int index = FindParameter(name, AnimatorParameterType::kInt);
+  if (index >= 0) values_[index] = value;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+  const int index = FindParameter(name, AnimatorParameterType::kInt);
+  return index >= 0 ? std::get<int>(values_[index]) : 0;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  const int index = FindParameter(name, AnimatorParameterType::kFloat);
+  if (index >= 0) values_[index] = value;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const int index = FindParameter(name, AnimatorParameterType::kFloat);
+  return index >= 0 ? std::get<float>(values_[index]) : 0.0f;
+}
+
+void Animator::Play(std::string_view stateName) {
+  const int state = controller_ ? controller_->FindState(stateName) : -1;
+  if (state < 0) {
+    const std::string where =
+        controller_ ? "controller \"" + controller_->name + "\"" : "no controller";
+    WarnOnce("animator-state:" + where + ":" + std::string(stateName),
+             "animator on \"" + GetGameObject().Name() + "\" (" + where + "): no state \"" +
+                 std::string(stateName) + "\" to play");
+    return;
+  }
+  Enter(state);
+}
+
+void Animator::Enter(int state) {
+  previousState_ = state_;
+  state_ = state;
+  timeInState_ = 0.0f;
+}
+
+const std::string& Animator::CurrentState() const {
+  return state_ >= 0 ? controller_->states[state_].name : kNoState;
+}
+
+const std::string& Animator::PreviousState() const {
+  return previousState_ >= 0 ? controller_->states[previousState_].name : kNoState;
+}
+
+float Animator::NormalizedTime() const {
+  if (state_ < 0) return 0.0f;
+  const AnimatorState& state = controller_->states[state_];
+  if (state.length <= 0.0f) return 1.0f;
+  const float passes = timeInState_ / state.length;
+  if (state.loop) return passes - std::floor(passes);
+  return passes < 1.0f ? passes : 1.0f;
+}
+
+bool Animator::StateFinished() const {
+  if (state_ < 0) return false;
+  return timeInState_ + kPassTolerance >= controller_->states[state_].length;
+}
+
+bool Animator::Ready(const AnimatorTransition& transition) const {
+  if (transition.exitTime && !StateFinished()) return false;
+  for (const AnimatorCondition& condition : transition.conditions) {
+    if (!condition.Holds(values_[condition.parameter])) return false;
+  }
+  return true;
+}
+
+void Animator::Step(float deltaTime) {
+  if (state_ < 0) return;
+  timeInState_ += deltaTime;
+  const AnimatorTransition* chosen = nullptr;
+  for (const AnimatorTransition& transition : controller_->transitions) {
+    if (transition.from == AnimatorTransition::kAnyState && transition.to != state_ &&
+        Ready(transition)) {
+      chosen = &transition;
+      break;
+    }
+  }
+  if (chosen == nullptr) {
+    for (const AnimatorTransition& transition : controller_->transitions) {
+      if (transition.from == state_ && Ready(transition)) {
+        chosen = &transition;
+        break;
+      }
+    }
+  }
+  if (chosen == nullptr) return;
+  Enter(chosen->to);
+  for (int parameter : chosen->resets) {
+    values_[parameter] = controller_->parameters[parameter].defaultValue;
+  }
+}
+
+void Animator::OnCreate() {
+  if (controllerPath.empty()) {
+    Restart();
+    return;
+  }
+  World& world = GetWorld();
+  auto loaded = world.Resources().Load<AnimatorController>(controllerPath);
+  if (!loaded) {
+    world.GetLog().Error("animator on \"" + GetGameObject().Name() +
+                         "\": cannot load controller \"" + controllerPath +
+                         "\": " + world.Resources().LastError());
+  }
+  SetController(std::move(loaded));
+}
+
+void Animator::OnEnabled() {
+  GetWorld().Module<AnimationSystem>().Add(*this);
+  inSystem_ = true;
+}
+
+void Animator::OnDisabled() { LeaveSystem(); }
+
+void Animator::OnRemoved() { LeaveSystem(); }
+
+void Animator::LeaveSystem() {
+  if (!inSystem_) return;
+  inSystem_ = false;
+  if (auto* system = GetWorld().FindModule<AnimationSystem>()) system->Remove(*this);
+}
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+
+// Drives a rig's pose from a controller's state machine: the game writes named parameters and
+// plays states by name; a renderer reads the current state, the time spent in it and the
+// parameters to pose the rig.
+//
+// Each animation step (after the timed sequences, in the order animators were switched on) adds
+// the frame time to the current state, then takes at most one transition: the first, in the
+// controller's order, whose conditions all hold and whose exit time (if it has one) has passed,
+// looking first at transitions from any state, then at those from the current state. A
+// transition from any state is never taken into the state already playing. Taking one enters its
+// state at time 0 and resets the parameters it names.
+//
+// Writing or reading a parameter that the controller lacks, or with the wrong type, does nothing
+// (reads give false or 0) and warns once per controller and name; so does playing an unknown
+// state.
+class Animator : public ComponentOf<Animator> {
+ public:
+  Animator() = default;
+  // Copies the controller and its playback; the copy is not registered anywhere until it is
+  // switched on.
+  Animator(const Animator& other);
+
+  // Authored: the controller's resource path ("Animators/Fighter"), loaded at the creation step.
+  std::string controllerPath;
+
+  // Replaces the controller and restarts: parameters at their defaults, the default state at
+  // time 0. Null leaves the animator without one.
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+  const AnimatorController* Controller() const { return controller_.get(); }
+
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+
+  // Enters the named state at once, at time 0, also when it is the state already playing.
+  void Play(std::string_view stateName);
+
+  // The state playing, or an empty name without a controller.
+  const std::string& CurrentState() const;
+  // The state left by the last change, or an empty name before any change; for blending.
+  const std::string& PreviousState() const;
+  bool IsInState(std::string_view stateName) const { return CurrentState() == stateName; }
+  // Seconds since the current state was entered.
+  float TimeInState() const { return timeInState_; }
+  // How far through its pass the current state is, 0 to 1: a looping state wraps, a finished
+  // one stays at 1.
+  float NormalizedTime() const;
+  // Whether the current state has played one whole pass.
+  bool StateFinished() const;
+
+  // Advances the playback by `deltaTime` seconds; the animation system calls it every frame.
+  void Step(float deltaTime);
+
+ protected:
+  // Loads the controller named by `controllerPath`, if any; a path that cannot be loaded logs
+  // one error naming it and leaves the animator without a controller.
+  void OnCreate() override;
+  // Joins and leaves the world's animation system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnRemoved() override;
+
+ private:
+  // The index of the named parameter of that type, or -1 after warning once.
+  int FindParameter(std::string_view name, AnimatorParameterType type) const;
+  void WarnOnce(const std::string& key, const std::string& message) const;
+  void Restart();
+  void Enter(int state);
+  bool Ready(const AnimatorTransition& transition) const;
+  void LeaveSystem();
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::vector<AnimatorValue> values_;
+  int state_ = -1;
+  int previousState_ = -1;
+  float timeInState_ = 0.0f;
+  bool inSystem_ = false;
+};
+
+}  // namespace eng
