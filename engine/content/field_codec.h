@@ -1,7 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,6 +19,13 @@ namespace eng {
 template <typename T, typename Enable = void>
 struct FieldCodec;
 
+// A JSON number (parsed as double) that a T can hold; converting one that cannot is undefined.
+template <typename T>
+bool FitsFloat(double value) {
+  return value >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+         value <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
 template <>
 struct FieldCodec<bool> {
   static bool Read(const nlohmann::json& in, bool& out, std::string& error) {
@@ -32,9 +39,19 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const nlohmann::json& in, T& out, std::string& error) {
     if (!in.is_number_integer()) return (error = "expected a whole number", false);
+    // Unsigned JSON numbers above the signed range would wrap if read as long long.
+    if (in.is_number_unsigned()) {
+      const auto value = in.get<unsigned long long>();
+      if (value > static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
+        return (error = "whole number out of range", false);
+      }
+      out = static_cast<T>(value);
+      return true;
+    }
     const auto value = in.get<long long>();
     if (value < static_cast<long long>(std::numeric_limits<T>::lowest()) ||
-        value > static_cast<long long>(std::numeric_limits<T>::max())) {
+        (value > 0 && static_cast<unsigned long long>(value) >
+                          static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
       return (error = "whole number out of range", false);
     }
     out = static_cast<T>(value);
@@ -46,6 +63,7 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Read(const nlohmann::json& in, T& out, std::string& error) {
     if (!in.is_number()) return (error = "expected a number", false);
+    if (!FitsFloat<T>(in.get<double>())) return (error = "number out of range", false);
     out = in.get<T>();
     return true;
   }
@@ -68,6 +86,10 @@ inline bool ReadNumbers(const nlohmann::json& in, std::size_t minCount, std::siz
     for (const auto& item : in) {
       if (!item.is_number()) {
         error = "expected an array of numbers";
+        return false;
+      }
+      if (!FitsFloat<float>(item.get<double>())) {
+        error = "number out of range";
         return false;
       }
     }
