@@ -5,26 +5,52 @@
 
 namespace eng {
 
+namespace {
+
+// Any unit vector at right angles to the unit vector v.
+Vec3 AnyPerpendicular(const Vec3& v) {
+  return Vec3::Cross(v, std::fabs(v.x) < 0.9f ? Vec3::Right() : Vec3::Up()).Normalized();
+}
+
+// The great circle from unit vector a to unit vector b: the unit direction at right angles to a
+// that leads towards b, and the angle to travel along it, in radians.
+struct Arc {
+  Vec3 side;
+  float radians = 0.0f;
+};
+
+Arc ShortestArc(const Vec3& a, const Vec3& b) {
+  const float cosine = Vec3::Dot(a, b);
+  Vec3 side = b - a * cosine;
+  // Nearly (anti)parallel, side is tiny and the first subtraction leaves a residue along a that
+  // is large beside it; a second pass makes it truly perpendicular, so the turn stays in plane.
+  side -= a * Vec3::Dot(side, a);
+  const float sine = side.Length();
+  // Below this the directions are parallel within rounding and the plane of the turn is free.
+  constexpr float kParallelSine = 1e-6f;
+  if (sine < kParallelSine) return {AnyPerpendicular(a), cosine > 0.0f ? 0.0f : kPi};
+  // atan2 of sine and cosine: acos alone is ill-conditioned near 0 and 180 degrees.
+  return {side / sine, std::atan2(sine, cosine)};
+}
+
+}  // namespace
+
 Vec3 Vec3::RotateTowards(const Vec3& current, const Vec3& target, float maxRadians,
                          float maxLengthDelta) {
   const float currentLength = current.Length();
   const float targetLength = target.Length();
-  const float newLength =
-      currentLength + std::clamp(targetLength - currentLength, -maxLengthDelta, maxLengthDelta);
   if (currentLength < 1e-6f || targetLength < 1e-6f) {
     return MoveTowards(current, target, maxLengthDelta);
   }
+  // Not std::clamp: a negative limit would make its bounds cross. Negative moves away instead.
+  const float newLength = targetLength >= currentLength
+                              ? std::min(currentLength + maxLengthDelta, targetLength)
+                              : std::max(currentLength - maxLengthDelta, targetLength);
   const Vec3 from = current / currentLength;
   const Vec3 to = target / targetLength;
-  const float angle = std::acos(std::clamp(Dot(from, to), -1.0f, 1.0f));
-  if (angle <= maxRadians) return to * newLength;
-  Vec3 axis = Cross(from, to);
-  if (axis.SqrLength() < kDirectionEpsilonSq) {
-    // Opposite directions: any perpendicular axis is a shortest arc.
-    axis = Cross(from, std::fabs(from.x) < 0.9f ? Vec3::Right() : Vec3::Up());
-  }
-  const Quat step = Quat::AngleAxis(maxRadians * kRadToDeg, axis);
-  return (step * from) * newLength;
+  const Arc arc = ShortestArc(from, to);
+  if (arc.radians <= maxRadians) return to * newLength;
+  return (from * std::cos(maxRadians) + arc.side * std::sin(maxRadians)) * newLength;
 }
 
 Quat Quat::AngleAxis(float degrees, const Vec3& axis) {
@@ -41,27 +67,34 @@ Quat Quat::Euler(float xDegrees, float yDegrees, float zDegrees) {
 }
 
 Vec3 Quat::EulerAngles() const {
-  // Columns of the rotation matrix: right = (m00, m10, m20), up = (m01, m11, m21),
-  // forward = (m02, m12, m22). With R = Ry * Rx * Rz, forward.y = -sin(x).
-  const float m12 = 2.0f * (y * z - w * x);
-  const float sinX = std::clamp(-m12, -1.0f, 1.0f);
-  float ex = std::asin(sinX);
-  float ey = 0.0f;
-  float ez = 0.0f;
-  if (std::fabs(sinX) < 0.99999f) {
-    const float m02 = 2.0f * (x * z + w * y);
-    const float m22 = 1.0f - 2.0f * (x * x + y * y);
-    const float m10 = 2.0f * (x * y + w * z);
-    const float m11 = 1.0f - 2.0f * (x * x + z * z);
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
-  } else {
-    // Looking straight up or down: y and z turn about the same axis; give it all to y.
-    const float m00 = 1.0f - 2.0f * (y * y + z * z);
-    const float m20 = 2.0f * (x * z - w * y);
-    ey = std::atan2(-m20, m00);
-    ex = sinX > 0.0f ? kPi / 2.0f : -kPi / 2.0f;
+  // Reading matrix entries (asin of forward.y, atan2 of the rest) loses the rotation near
+  // x = +-90: asin is ill-conditioned there and y and z each come out of tiny, noisy values. With
+  // q = qy * qx * qz and half-angles hx, hy, hz, the quaternion separates into
+  //   w + x = cos(hy - hz) (cos hx + sin hx),  y - z = sin(hy - hz) (cos hx + sin hx),
+  //   w - x = cos(hy + hz) (cos hx - sin hx),  y + z = sin(hy + hz) (cos hx - sin hx),
+  // so each sum or difference of y and z comes from a pair whose size says how much it matters,
+  // and x from the ratio of the two sizes. The pair that shrinks at a pole is the one whose angle
+  // no longer changes the rotation.
+  const float plusX = w + x;
+  const float plusZ = y - z;
+  const float minusX = w - x;
+  const float minusZ = y + z;
+  const float sqrNear = plusX * plusX + plusZ * plusZ;     // (cos hx + sin hx)^2 = 1 + sin x
+  const float sqrFar = minusX * minusX + minusZ * minusZ;  // (cos hx - sin hx)^2 = 1 - sin x
+  // Below this a pair is rounding noise: its angle is free, so y takes the whole turn and z is 0.
+  constexpr float kPoleSq = 1e-12f;
+  float ex = 2.0f * std::atan2(std::sqrt(sqrNear), std::sqrt(sqrFar)) - kPi / 2.0f;
+  float difference = std::atan2(plusZ, plusX);  // hy - hz
+  float sum = std::atan2(minusZ, minusX);       // hy + hz
+  if (sqrFar < kPoleSq) {
+    ex = kPi / 2.0f;  // looking straight down: only y - z matters
+    sum = difference;
+  } else if (sqrNear < kPoleSq) {
+    ex = -kPi / 2.0f;  // looking straight up: only y + z matters
+    difference = sum;
   }
+  const float ey = sum + difference;
+  const float ez = sum - difference;
   return {WrapDegrees(ex * kRadToDeg), WrapDegrees(ey * kRadToDeg), WrapDegrees(ez * kRadToDeg)};
 }
 
@@ -75,14 +108,11 @@ Quat Quat::FromToRotation(const Vec3& from, const Vec3& to) {
   const Vec3 a = from.Normalized();
   const Vec3 b = to.Normalized();
   if (a.SqrLength() == 0.0f || b.SqrLength() == 0.0f) return Identity();
-  const float cosine = Vec3::Dot(a, b);
-  if (cosine < -0.999999f) {
-    Vec3 axis = Vec3::Cross(Vec3::Right(), a);
-    if (axis.SqrLength() < 1e-6f) axis = Vec3::Cross(Vec3::Up(), a);
-    return AngleAxis(180.0f, axis);
-  }
-  const Vec3 axis = Vec3::Cross(a, b);
-  return Quat{axis.x, axis.y, axis.z, 1.0f + cosine}.Normalized();
+  const Arc arc = ShortestArc(a, b);
+  const Vec3 axis = Vec3::Cross(a, arc.side);
+  const float half = arc.radians * 0.5f;
+  const float s = std::sin(half);
+  return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }
 
 Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
@@ -144,8 +174,12 @@ Quat Quat::Slerp(const Quat& from, const Quat& to, float fraction) {
 }
 
 float Quat::Angle(const Quat& a, const Quat& b) {
-  const float cosine = std::min(std::fabs(Dot(a, b)), 1.0f);
-  return 2.0f * std::acos(cosine) * kRadToDeg;
+  // acos of the dot product cannot resolve turns below about 0.04 degrees in float; the
+  // half-angle of the difference rotation, from both its sine and cosine, stays accurate.
+  const Quat difference = a.Inverse() * b;
+  const float sine = std::sqrt(difference.x * difference.x + difference.y * difference.y +
+                               difference.z * difference.z);
+  return 2.0f * std::atan2(sine, std::fabs(difference.w)) * kRadToDeg;
 }
 
 Quat Quat::RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {

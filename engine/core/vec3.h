@@ -53,8 +53,12 @@ struct Vec3 {
   }
   bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
-  static constexpr Vec3 Scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-  static constexpr float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static constexpr Vec3 Scale(const Vec3& a, const Vec3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+  }
+  static constexpr float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+  }
   static constexpr Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
@@ -71,9 +75,9 @@ struct Vec3 {
   }
   // The unsigned angle between two vectors, in degrees; 0 when either has no length.
   static float Angle(const Vec3& a, const Vec3& b) {
-    const float denominator = std::sqrt(a.SqrLength() * b.SqrLength());
-    if (denominator < 1e-15f) return 0.0f;
-    return std::acos(std::clamp(Dot(a, b) / denominator, -1.0f, 1.0f)) * kRadToDeg;
+    if (a.SqrLength() * b.SqrLength() < 1e-30f) return 0.0f;
+    // atan2 of sine and cosine stays accurate for nearly parallel vectors, where acos does not.
+    return std::atan2(Cross(a, b).Length(), Dot(a, b)) * kRadToDeg;
   }
   // The component of v along the unit-length normal removed.
   static constexpr Vec3 ProjectOnPlane(const Vec3& v, const Vec3& unitNormal) {
