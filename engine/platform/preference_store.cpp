@@ -282,6 +282,10 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+  if (file_.empty()) {  // kept in memory only: nothing to write
+    isDirty_ = false;
+    return true;
+  }
   std::string error;
   if (isCorruptFileInTheWay_) {
     std::error_code moveError;
@@ -305,6 +309,7 @@ bool PreferenceStore::Save() {
 }
 
 void PreferenceStore::Load() {
+  if (file_.empty()) return;
   std::error_code statusError;
   const auto status = std::filesystem::status(file_, statusError);
   if (status.type() == std::filesystem::file_type::not_found) return;

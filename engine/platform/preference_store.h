@@ -51,6 +51,7 @@ class PreferenceStore {
   // Files larger than this are treated as corrupt rather than read into memory.
   static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
+  // An empty path keeps the values in memory only: nothing is read or written.
   PreferenceStore(std::filesystem::path file, Log& log);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
