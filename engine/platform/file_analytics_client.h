@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/analytics_client.h"
+#include "engine/platform/analytics_line.h"
+#include "engine/platform/analytics_line_buffer.h"
+
+namespace eng {
+
+class Log;
+
+// The built-in analytics client: each report becomes one JSON line (see FormatAnalyticsLine)
+// appended to a local file, one file for every run of the program.
+//
+// Reports wait in memory until SendBufferedEvents or destruction, which append them in one
+// write, creating the folder if needed. When the file cannot be written the waiting lines are
+// dropped (they stay in RecentLines) and the log gets one warning for this file however often it
+// fails; each later send tries again.
+class FileAnalyticsClient final : public AnalyticsClient {
+ public:
+  static constexpr std::string_view kFileName = "analytics.jsonl";
+
+  FileAnalyticsClient(std::filesystem::path file, Log& log,
+                      AnalyticsClock clock = SystemAnalyticsClock());
+  ~FileAnalyticsClient() override;
+  FileAnalyticsClient(const FileAnalyticsClient&) = delete;
+  FileAnalyticsClient& operator=(const FileAnalyticsClient&) = delete;
+
+  // $XDG_STATE_HOME/gunrush/analytics.jsonl when that variable holds an absolute path, else
+  // $HOME/.local/state/gunrush/analytics.jsonl; ./analytics.jsonl when neither is usable.
+  static std::filesystem::path DefaultFile();
+  // The same rule with the environment passed in; null means unset.
+  static std::filesystem::path DefaultFile(const char* xdgStateHome, const char* home);
+
+  void ReportEvent(std::string_view name, const AnalyticsParameters& params) override;
+  void SendBufferedEvents() override;
+
+  const std::deque<std::string>& RecentLines() const { return lines_.RecentLines(); }
+  std::size_t PendingCount() const { return lines_.PendingCount(); }
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  // Empty on success, else the reason.
+  std::string Append(std::string_view bytes) const;
+
+  std::filesystem::path file_;
+  Log& log_;
+  AnalyticsClock clock_;
+  AnalyticsLineBuffer lines_;
+};
+
+}  // namespace eng

@@ -1,0 +1,191 @@
+#include "engine/platform/file_analytics_client.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/analytics_settings.h"
+#include "engine/platform/http_analytics_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::FileAnalyticsClient;
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::chrono::system_clock::time_point FixedTime() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1700000000123));
+}
+
+// A fresh folder per test, removed afterwards, and a log the test can read.
+class AnalyticsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("gunrush-analytics-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+    fs::remove_all(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::unique_ptr<FileAnalyticsClient> MakeClient(const fs::path& file) {
+    return std::make_unique<FileAnalyticsClient>(file, log_, FixedTime);
+  }
+
+  fs::path folder_;
+  std::ostringstream logText_;
+  eng::Log log_{logText_};
+};
+
+TEST_F(AnalyticsFileTest, ReportsWaitForSendThenAppendOneLineEach) {
+  const fs::path file = folder_ / "state" / "gunrush" / "analytics.jsonl";
+  auto client = MakeClient(file);
+  client->ReportEvent("level_start", {{"level_number", 1}, {"level_name", "Level_1"}});
+  client->ReportEvent("level_finish", {{"result", "Mr.Пер4ик \"won\"\n"}});
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(client->PendingCount(), 2u);
+
+  client->SendBufferedEvents();
+  EXPECT_EQ(client->PendingCount(), 0u);
+  auto lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto first = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(first["event"], "level_start");
+  EXPECT_EQ(first["params"]["level_number"], 1);
+  EXPECT_EQ(first["time"], "2023-11-14T22:13:20.123Z");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["params"]["result"], "Mr.Пер4ик \"won\"\n");
+  EXPECT_EQ(std::vector<std::string>(client->RecentLines().begin(), client->RecentLines().end()),
+            lines);
+
+  client->SendBufferedEvents();  // nothing new: the file is left as it is
+  client->ReportEvent("third", {});
+  client->SendBufferedEvents();
+  EXPECT_EQ(ReadLines(file).size(), 3u);
+  EXPECT_EQ(log_.WarningCount(), 0);
+}
+
+TEST_F(AnalyticsFileTest, DestructionSendsAndALaterRunAppends) {
+  const fs::path file = folder_ / "analytics.jsonl";
+  MakeClient(file)->ReportEvent("first_run", {});
+  MakeClient(file)->ReportEvent("second_run", {});
+  const auto lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "first_run");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "second_run");
+}
+
+TEST_F(AnalyticsFileTest, UnwritableFileWarnsOnceAndPlaysOn) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "not-a-folder") << "x";
+  // Even root cannot create a file under a regular file.
+  auto client = MakeClient(folder_ / "not-a-folder" / "analytics.jsonl");
+  for (int i = 0; i < 3; ++i) {
+    client->ReportEvent("level_start", {{"level_number", i}});
+    ASSERT_NO_THROW(client->SendBufferedEvents());
+  }
+  client.reset();
+  EXPECT_EQ(log_.WarningCount(), 1);
+  EXPECT_NE(logText_.str().find("not-a-folder"), std::string::npos);
+}
+
+TEST_F(AnalyticsFileTest, RecentLinesKeepTheNewestWhenFull) {
+  auto client = MakeClient(folder_ / "analytics.jsonl");
+  const std::size_t total = eng::AnalyticsLineBuffer::kMaxRecentLines + 5;
+  for (std::size_t i = 0; i < total; ++i) {
+    client->ReportEvent("e", {{"i", static_cast<std::int64_t>(i)}});
+  }
+  ASSERT_EQ(client->RecentLines().size(), eng::AnalyticsLineBuffer::kMaxRecentLines);
+  EXPECT_EQ(nlohmann::json::parse(client->RecentLines().front())["params"]["i"], 5);
+  client->SendBufferedEvents();
+  EXPECT_EQ(ReadLines(folder_ / "analytics.jsonl").size(), total);  // the file gets every one
+}
+
+TEST(AnalyticsFileLocation, FollowsTheStateDirectoryConvention) {
+  struct Case {
+    const char* xdgStateHome;
+    const char* home;
+    fs::path expected;
+  };
+  const std::vector<Case> cases = {
+      {"/xdg/state", "/home/u", "/xdg/state/gunrush/analytics.jsonl"},
+      {"relative/state", "/home/u", "/home/u/.local/state/gunrush/analytics.jsonl"},
+      {nullptr, "/home/u", "/home/u/.local/state/gunrush/analytics.jsonl"},
+      {"", "", "./analytics.jsonl"},
+      {nullptr, nullptr, "./analytics.jsonl"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileAnalyticsClient::DefaultFile(c.xdgStateHome, c.home), c.expected);
+  }
+}
+
+TEST(AnalyticsHttp, SendPostsOneBatchAndAFailedPostWarnsOnce) {
+  std::ostringstream logText;
+  eng::Log log(logText);
+  std::vector<std::string> bodies;
+  bool accept = true;
+  eng::HttpAnalyticsClient client(
+      "https://collector.test/events",
+      [&](std::string_view url, std::string_view body) {
+        EXPECT_EQ(url, "https://collector.test/events");
+        bodies.emplace_back(body);
+        return accept;
+      },
+      log, FixedTime);
+  client.ReportEvent("a", {});
+  client.ReportEvent("b", {{"k", "v"}});
+  client.SendBufferedEvents();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(std::count(bodies[0].begin(), bodies[0].end(), '\n'), 2);
+
+  accept = false;
+  for (int i = 0; i < 2; ++i) {
+    client.ReportEvent("c", {});
+    client.SendBufferedEvents();
+  }
+  EXPECT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(log.WarningCount(), 1);
+}
+
+TEST(AnalyticsSettings, CollectorNeedsATransportElseTheFileServes) {
+  std::ostringstream logText;
+  eng::Log log(logText);
+  const fs::path file = fs::temp_directory_path() / "gunrush-analytics-settings-unused.jsonl";
+  const auto settings =
+      eng::ReadAnalyticsSettings(nlohmann::json{{"collectorUrl", "https://collector.test/e"}}, log);
+  EXPECT_EQ(settings.collectorUrl, "https://collector.test/e");
+
+  auto withoutTransport = eng::MakeAnalyticsClient({settings.collectorUrl, file}, log);
+  EXPECT_NE(dynamic_cast<FileAnalyticsClient*>(withoutTransport.get()), nullptr);
+  EXPECT_NE(logText.str().find("https://collector.test/e"), std::string::npos);
+
+  auto withTransport = eng::MakeAnalyticsClient(
+      {settings.collectorUrl, file}, log, [](std::string_view, std::string_view) { return true; });
+  EXPECT_NE(dynamic_cast<eng::HttpAnalyticsClient*>(withTransport.get()), nullptr);
+
+  EXPECT_TRUE(
+      eng::ReadAnalyticsSettings(nlohmann::json{{"collectorUrl", 5}}, log).collectorUrl.empty());
+  EXPECT_TRUE(eng::ReadAnalyticsSettings(nlohmann::json(), log).collectorUrl.empty());
+  EXPECT_EQ(log.WarningCount(), 1);
+  EXPECT_FALSE(fs::exists(file));  // nothing was reported, so nothing was written
+}
+
+}  // namespace
