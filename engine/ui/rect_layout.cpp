@@ -1,0 +1,86 @@
+#include "engine/ui/rect_layout.h"
+
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace eng {
+namespace {
+
+Vec2 Scale2(const Transform& transform) {
+  const Vec3 scale = transform.LocalScale();
+  return {scale.x, scale.y};
+}
+
+}  // namespace
+
+UiRect RectLayout::RectIn(const UiRect& parent) const {
+  const Vec2 boxMin = parent.PointAt(anchorMin);
+  const Vec2 boxMax = parent.PointAt(anchorMax);
+  const Vec2 size = boxMax - boxMin + sizeDelta;
+  const Vec2 pivotPoint = PivotPointIn(parent);
+  const Vec2 min{pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y};
+  return {min, min + size};
+}
+
+Vec2 RectLayout::PivotPointIn(const UiRect& parent) const {
+  const UiRect box{parent.PointAt(anchorMin), parent.PointAt(anchorMax)};
+  return box.PointAt(pivot) + anchoredPosition;
+}
+
+WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize) {
+  WidgetPlacement placement;
+  placement.canvas = &canvas;
+  if (canvas.IsScreenSpace()) {
+    const float scale = canvas.ScaleFactor(screenSize);
+    placement.local = {{0.0f, 0.0f}, canvas.CanvasSize(screenSize)};
+    placement.scale = {scale, scale};
+    return placement;
+  }
+  if (const auto* layout = canvas.GetGameObject().GetComponent<RectLayout>()) {
+    const Vec2 size = layout->sizeDelta;
+    const Vec2 min{-size.x * layout->pivot.x, -size.y * layout->pivot.y};
+    placement.local = {min, min + size};
+  }
+  return placement;
+}
+
+WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child) {
+  const auto* layout = child.Owner().GetComponent<RectLayout>();
+  if (layout == nullptr) return parent;
+  WidgetPlacement placement = parent;
+  placement.local = layout->RectIn(parent.local);
+  // Scaling about the pivot p: parent point = p + s * (q - p), composed with the parent's map.
+  const Vec2 p = layout->PivotPointIn(parent.local);
+  const Vec2 s = Scale2(child);
+  placement.origin = parent.ToSurface({p.x - s.x * p.x, p.y - s.y * p.y});
+  placement.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+  return placement;
+}
+
+WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize) {
+  // Walk up to the root canvas (or the top of the tree), then lay out
+  // downwards: each rectangle depends on every rectangle above it.
+  std::vector<const Transform*> chain;
+  const Canvas* root = Canvas::RootOf(widget.Owner());
+  for (const Transform* at = &widget; at != nullptr; at = at->Parent()) {
+    if (root != nullptr && &at->Owner() == &root->GetGameObject()) break;
+    chain.push_back(at);
+  }
+  WidgetPlacement placement;
+  if (root != nullptr) {
+    placement = CanvasPlacement(*root, screenSize);
+  } else {
+    placement.local = {{0.0f, 0.0f}, screenSize};
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    placement = ChildPlacement(placement, **it);
+  return placement;
+}
+
+UiRect ComputeRect(const Transform& widget, Vec2 screenSize) {
+  return ComputePlacement(widget, screenSize).SurfaceRect();
+}
+
+}  // namespace eng
