@@ -1,0 +1,82 @@
+#include "engine/gfx/billboard_batch.h"
+
+#include "engine/gfx/blend_state.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr const char* kVertexBody = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+
+out vec2 vCorner;
+out vec4 vColor;
+
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  float halfSize = aCentreSize.w * 0.5;
+  vec3 world = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * halfSize;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kFragmentBody = R"(
+in vec2 vCorner;
+in vec4 vColor;
+
+uniform bool uIsSoftDisc;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  float coverage = 1.0;
+  if (uIsSoftDisc) {
+    coverage = 1.0 - smoothstep(0.5, 1.0, length(vCorner));
+    if (coverage <= 0.0) discard;
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+}  // namespace
+
+BillboardBatch::BillboardBatch(ShaderProgram program)
+    : program_(std::move(program)),
+      viewProjection_(program_.UniformLocation("uViewProjection")),
+      cameraRight_(program_.UniformLocation("uCameraRight")),
+      cameraUp_(program_.UniformLocation("uCameraUp")),
+      isSoftDisc_(program_.UniformLocation("uIsSoftDisc")) {}
+
+std::optional<BillboardBatch> BillboardBatch::Build(ShaderDialect dialect, std::string& error) {
+  auto program = ShaderProgram::Build("billboard", kVertexBody, kFragmentBody, dialect, error);
+  if (!program) return std::nullopt;
+  return BillboardBatch(std::move(*program));
+}
+
+void BillboardBatch::Add(const Vec3& position, float size, const Color& color) {
+  quads_.Add({{position.x, position.y, position.z, size}, color});
+}
+
+void BillboardBatch::Draw(const Mat4& viewProjection, const Vec3& cameraRight, const Vec3& cameraUp,
+                          BillboardShape shape, DrawStats& stats) {
+  if (quads_.Size() == 0) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  EnableAlphaBlending();
+  program_.Use();
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+  glUniform3f(cameraRight_, cameraRight.x, cameraRight.y, cameraRight.z);
+  glUniform3f(cameraUp_, cameraUp.x, cameraUp.y, cameraUp.z);
+  glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);
+  quads_.Draw(stats);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace eng::gl

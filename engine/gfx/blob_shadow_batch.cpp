@@ -1,0 +1,71 @@
+#include "engine/gfx/blob_shadow_batch.h"
+
+#include "engine/gfx/blend_state.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr const char* kVertexBody = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreRadius;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+uniform float uLift;
+
+out vec2 vCorner;
+out float vOpacity;
+
+void main() {
+  vCorner = aCorner;
+  vOpacity = aColor.a;
+  vec3 world = aCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreRadius.w;
+  world.y += uLift;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kFragmentBody = R"(
+in vec2 vCorner;
+in float vOpacity;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  float distanceFromCentre = length(vCorner);
+  float fade = 1.0 - smoothstep(0.2, 1.0, distanceFromCentre);
+  fragColor = vec4(0.0, 0.0, 0.0, vOpacity * fade * fade);
+}
+)";
+
+}  // namespace
+
+BlobShadowBatch::BlobShadowBatch(ShaderProgram program)
+    : program_(std::move(program)),
+      viewProjection_(program_.UniformLocation("uViewProjection")),
+      lift_(program_.UniformLocation("uLift")) {}
+
+std::optional<BlobShadowBatch> BlobShadowBatch::Build(ShaderDialect dialect, std::string& error) {
+  auto program = ShaderProgram::Build("blob shadow", kVertexBody, kFragmentBody, dialect, error);
+  if (!program) return std::nullopt;
+  return BlobShadowBatch(std::move(*program));
+}
+
+void BlobShadowBatch::Add(const Vec3& groundPoint, float radius, float opacity) {
+  quads_.Add({{groundPoint.x, groundPoint.y, groundPoint.z, radius}, {0.0f, 0.0f, 0.0f, opacity}});
+}
+
+void BlobShadowBatch::Draw(const Mat4& viewProjection, DrawStats& stats) {
+  if (quads_.Size() == 0) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  EnableAlphaBlending();
+  program_.Use();
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+  glUniform1f(lift_, kLift);
+  quads_.Draw(stats);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/gfx/billboard_batch.h"
+#include "engine/gfx/blob_shadow_batch.h"
+#include "engine/gfx/glyph_atlas.h"
+#include "engine/gfx/instanced_mesh_batch.h"
+#include "engine/gfx/lit_shader.h"
+#include "engine/gfx/png_writer.h"
+#include "engine/gfx/primitive_meshes.h"
+#include "engine/gfx/sprite_batch.h"
+#include "engine/gfx/text_layout.h"
+#include "gl_test_fixture.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr Color kBoxColor{0.9f, 0.15f, 0.1f, 1.0f};
+
+// A fixture with the lit pipeline built and a camera above and behind the origin.
+class SceneRenderTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    std::string error;
+    lit_ = LitShader::Build(ShaderDialect::kEs300, error);
+    ASSERT_TRUE(lit_.has_value()) << error;
+    meshes_ = PrimitiveMeshes::Upload();
+  }
+
+  Mat4 ViewProjection(const Vec3& eye, const Vec3& target) const {
+    return Mat4::Perspective(60.0f, static_cast<float>(kWidth) / kHeight, 0.3f, 100.0f) *
+           Mat4::LookAt(eye, target);
+  }
+
+  std::optional<LitShader> lit_;
+  PrimitiveMeshes meshes_;
+  DrawStats stats_;
+};
+
+TEST_F(SceneRenderTest, DrawsAHundredLitBoxesInOneCall) {
+  const Mat4 viewProjection = ViewProjection({0.0f, 14.0f, -12.0f}, Vec3::Zero());
+  InstancedMeshBatch boxes(meshes_.Get(PrimitiveMesh::kBox));
+  std::vector<Vec3> centres;
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 10; ++column) {
+      // The box in row 5, column 5 sits at the origin, where the camera looks.
+      centres.push_back({(column - 5.0f) * 1.6f, 0.0f, (row - 5.0f) * 1.6f});
+      boxes.Add(Mat4::Trs(centres.back(), Quat::Euler(0.0f, 10.0f * row, 0.0f), Vec3::One()),
+                kBoxColor);
+    }
+  }
+  Clear(0.1f, 0.2f, 0.4f);
+  lit_->Use(viewProjection, SunLighting{});
+  boxes.Draw(stats_);
+  EXPECT_EQ(stats_.drawCalls, 1);
+  EXPECT_EQ(stats_.instances, 100);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  const RgbaImage image = Context().ReadPixels();
+  // Every instance shows at its own place: the middle of its top face is box-coloured.
+  for (const Vec3& centre : centres) {
+    const Pixel at = PixelOf(viewProjection, centre + Vec3{0.0f, 0.5f, 0.0f});
+    const Rgba8 pixel = image.At(at.x, at.y);
+    EXPECT_GT(pixel.r, pixel.g + pixel.b) << "box at " << centre.x << ", " << centre.z;
+    EXPECT_GT(pixel.r, 100);
+  }
+  const Rgba8 centre = image.At(kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.r, centre.g + centre.b);
+  EXPECT_GT(centre.r, 100);
+  // Nothing reaches the corners: the clear colour is untouched.
+  EXPECT_EQ(image.At(0, 0), (Rgba8{26, 51, 102, 255}));
+  EXPECT_EQ(image.At(kWidth - 1, 0), (Rgba8{26, 51, 102, 255}));
+}
+
+TEST_F(SceneRenderTest, LightsFacesTurnedToTheSunMore) {
+  // A flattened box seen from above and in front: its top and its front (-z) face are visible.
+  const Mat4 viewProjection = ViewProjection({0.0f, 4.0f, -5.0f}, Vec3::Zero());
+  InstancedMeshBatch box(meshes_.Get(PrimitiveMesh::kBox));
+  box.Add(Mat4::Trs(Vec3::Zero(), Quat::Identity(), {3.0f, 1.0f, 2.0f}), {0.8f, 0.8f, 0.8f, 1});
+  const Pixel top = PixelOf(viewProjection, {0.0f, 0.5f, 0.0f});
+  const Pixel front = PixelOf(viewProjection, {0.0f, 0.0f, -1.0f});
+  struct Case {
+    Vec3 sunDirection;
+    bool isTopBrighter;
+  };
+  for (const Case& c : {Case{Vec3::Down(), true}, Case{Vec3::Forward(), false}}) {
+    SunLighting lighting;
+    lighting.sunDirection = c.sunDirection;
+    Clear(0.0f, 0.0f, 0.0f);
+    lit_->Use(viewProjection, lighting);
+    box.Draw(stats_);
+    const RgbaImage image = Context().ReadPixels();
+    const int topLight = Brightness(image.At(top.x, top.y));
+    const int frontLight = Brightness(image.At(front.x, front.y));
+    EXPECT_GT(std::min(topLight, frontLight), 60) << "ambient keeps faces readable";
+    EXPECT_EQ(topLight > frontLight + 60, c.isTopBrighter) << topLight << " vs " << frontLight;
+    EXPECT_EQ(frontLight > topLight + 60, !c.isTopBrighter) << topLight << " vs " << frontLight;
+  }
+}
+
+TEST_F(SceneRenderTest, BlobShadowsDarkenTheGroundUnderAPointOnly) {
+  std::string error;
+  auto shadows = BlobShadowBatch::Build(ShaderDialect::kEs300, error);
+  ASSERT_TRUE(shadows.has_value()) << error;
+  const Mat4 viewProjection = ViewProjection({0.0f, 6.0f, -6.0f}, Vec3::Zero());
+  InstancedMeshBatch ground(meshes_.Get(PrimitiveMesh::kBox));
+  // Its top face is the ground at y = 0.
+  ground.Add(Mat4::Trs({0.0f, -0.5f, 0.0f}, Quat::Identity(), {20.0f, 1.0f, 20.0f}),
+             {0.7f, 0.7f, 0.7f, 1.0f});
+  Clear(0.0f, 0.0f, 0.0f);
+  lit_->Use(viewProjection, SunLighting{});
+  ground.Draw(stats_);
+  shadows->Add({-1.5f, 0.0f, 0.0f}, 0.8f, 0.6f);
+  shadows->Add({1.5f, 0.0f, 0.0f}, 0.8f, 0.6f);
+  shadows->Draw(viewProjection, stats_);
+  EXPECT_EQ(stats_.drawCalls, 2);
+  const RgbaImage image = Context().ReadPixels();
+  const Pixel under = PixelOf(viewProjection, {1.5f, 0.0f, 0.0f});
+  const Pixel between = PixelOf(viewProjection, {0.0f, 0.0f, 0.0f});
+  EXPECT_LT(Brightness(image.At(under.x, under.y)),
+            Brightness(image.At(between.x, between.y)) * 2 / 3);
+}
+
+TEST_F(SceneRenderTest, BillboardsFaceTheCameraInOneCall) {
+  std::string error;
+  auto particles = BillboardBatch::Build(ShaderDialect::kEs300, error);
+  ASSERT_TRUE(particles.has_value()) << error;
+  const Vec3 eye{2.0f, 3.0f, -6.0f};
+  const Mat4 view = Mat4::LookAt(eye, Vec3::Zero());
+  const Mat4 viewProjection = ViewProjection(eye, Vec3::Zero());
+  std::vector<Vec3> positions;
+  for (int i = 0; i < 50; ++i) {
+    positions.push_back(
+        {static_cast<float>(i % 10) * 0.6f - 2.7f, static_cast<float>(i / 10) - 2.0f, 0.0f});
+    particles->Add(positions.back(), 0.3f, {1.0f, 0.9f, 0.1f, 1.0f});
+  }
+  Clear(0.0f, 0.0f, 0.0f);
+  particles->Draw(viewProjection, view.RowVector(0), view.RowVector(1), BillboardShape::kSoftDisc,
+                  stats_);
+  EXPECT_EQ(stats_.drawCalls, 1);
+  EXPECT_EQ(stats_.instances, 50);
+  const RgbaImage image = Context().ReadPixels();
+  for (const Vec3& position : positions) {
+    const Pixel at = PixelOf(viewProjection, position);
+    const Rgba8 pixel = image.At(at.x, at.y);
+    EXPECT_GT(pixel.r, 200);
+    EXPECT_LT(pixel.b, 60);
+  }
+  // Between particles, nothing.
+  const Pixel gap = PixelOf(viewProjection, {-2.4f, -1.5f, 0.0f});
+  EXPECT_EQ(Brightness(image.At(gap.x, gap.y)), 0);
+}
+
+// Text and screen quads, drawn with the sprite batch over a black screen.
+class ScreenTextTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    std::string error;
+    sprites_ = SpriteBatch::Build(ShaderDialect::kEs300, error);
+    ASSERT_TRUE(sprites_.has_value()) << error;
+    atlas_ = GlyphAtlas::Load(GUNRUSH_TEST_FONT, GlyphAtlas::kDefaultPixelHeight, error);
+    ASSERT_TRUE(atlas_.has_value()) << error;
+  }
+
+  TextLine DrawText(std::string_view text, const TextStyle& style) {
+    const TextLine line = LayoutTextLine(*atlas_, text, {kWidth * 0.5f, kHeight * 0.5f}, style);
+    Clear(0.0f, 0.0f, 0.0f);
+    sprites_->Begin(kWidth, kHeight);
+    AddTextLine(*sprites_, *atlas_, line, {1.0f, 1.0f, 1.0f, 1.0f});
+    sprites_->End(stats_);
+    return line;
+  }
+
+  // Lit pixels inside the screen rectangle (y up) and outside it.
+  struct Coverage {
+    int inside = 0;
+    // Lit pixels inside that are close to white.
+    int solid = 0;
+    int outside = 0;
+    int leftmost = kWidth;
+    int rightmost = -1;
+  };
+  static Coverage CoverageOf(const RgbaImage& image, const UiRect& rect) {
+    Coverage coverage;
+    for (int row = 0; row < image.height; ++row) {
+      for (int column = 0; column < image.width; ++column) {
+        const Rgba8 pixel = image.At(column, row);
+        if (Brightness(pixel) < 64) continue;
+        const Vec2 centre{column + 0.5f, image.height - row - 0.5f};
+        if (rect.Contains(centre)) {
+          ++coverage.inside;
+          if (std::min({pixel.r, pixel.g, pixel.b}) > 200) ++coverage.solid;
+          coverage.leftmost = std::min(coverage.leftmost, column);
+          coverage.rightmost = std::max(coverage.rightmost, column);
+        } else {
+          ++coverage.outside;
+        }
+      }
+    }
+    return coverage;
+  }
+
+  std::optional<SpriteBatch> sprites_;
+  std::optional<GlyphAtlas> atlas_;
+  DrawStats stats_;
+};
+
+TEST_F(ScreenTextTest, DrawsMixedScriptTextInsideItsLineBox) {
+  const TextLine line =
+      DrawText("Mr.Пер4ик killed LoL", {24.0f, HorizontalAlign::kCenter, VerticalAlign::kMiddle});
+  EXPECT_EQ(line.replacementCount, 0);
+  EXPECT_EQ(stats_.drawCalls, 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const RgbaImage image = Context().ReadPixels();
+  UiRect box = line.bounds;
+  box.min -= Vec2{2.0f, 2.0f};
+  box.max += Vec2{2.0f, 2.0f};
+  const Coverage coverage = CoverageOf(image, box);
+  EXPECT_GT(coverage.inside, 300);
+  EXPECT_EQ(coverage.outside, 0);
+  // Ink, not boxes: glyph cells blend in by coverage (about half of a cell is lit), and the tint
+  // keeps its colour.
+  float cellArea = 0.0f;
+  for (const GlyphQuad& quad : line.quads) cellArea += quad.rect.Size().x * quad.rect.Size().y;
+  EXPECT_LT(coverage.inside, static_cast<int>(cellArea * 0.8f));
+  EXPECT_GT(coverage.solid, 100);
+  // Ink runs the whole width of the line, from 'M' to the final 'L'.
+  EXPECT_LT(coverage.leftmost, line.bounds.min.x + 6.0f);
+  EXPECT_GT(coverage.rightmost, line.bounds.max.x - 8.0f);
+}
+
+TEST_F(ScreenTextTest, DrawsBrokenBytesAsReplacementMarks) {
+  const TextLine line =
+      DrawText("\xff\xfe ok", {24.0f, HorizontalAlign::kLeft, VerticalAlign::kMiddle});
+  EXPECT_EQ(line.replacementCount, 2);
+  EXPECT_EQ(line.quads.size(), 4u);
+  const RgbaImage image = Context().ReadPixels();
+  // The two marks come first: there is ink in the first half of the line box.
+  UiRect marks = line.bounds;
+  marks.max.x = line.quads[1].rect.max.x;
+  EXPECT_GT(CoverageOf(image, marks).inside, 40);
+}
+
+TEST_F(ScreenTextTest, QuadsDrawInOrderWithOneCallPerTextureRun) {
+  sprites_->Begin(kWidth, kHeight);
+  Clear(0.0f, 0.0f, 0.0f);
+  // Two solids share the white texture: one run. Text then starts a second.
+  sprites_->AddSolid({{10.0f, 20.0f}, {60.0f, 50.0f}}, {1.0f, 0.0f, 0.0f, 1.0f});
+  sprites_->AddSolid({{40.0f, 20.0f}, {90.0f, 50.0f}}, {0.0f, 0.0f, 1.0f, 1.0f});
+  const TextLine line = LayoutTextLine(*atlas_, "Ok", {200.0f, 200.0f}, {});
+  AddTextLine(*sprites_, *atlas_, line, {0.0f, 1.0f, 0.0f, 1.0f});
+  EXPECT_EQ(sprites_->QuadCount(), 4u);
+  sprites_->End(stats_);
+  EXPECT_EQ(stats_.drawCalls, 2);
+  const RgbaImage image = Context().ReadPixels();
+  // y is up: the rectangle from y = 20 to 50 covers rows kHeight-50 .. kHeight-21 from the top.
+  EXPECT_EQ(image.At(20, kHeight - 30), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(image.At(50, kHeight - 30), (Rgba8{0, 0, 255, 255})) << "the later quad is on top";
+  EXPECT_EQ(image.At(20, kHeight - 19), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(image.At(20, kHeight - 51), (Rgba8{0, 0, 0, 255}));
+  const Coverage text = CoverageOf(image, line.bounds);
+  EXPECT_GT(text.inside, 30);
+}
+
+TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
+  // Rows from the top, as image files and sprites hold them: red above blue.
+  const std::uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  const Texture2D image = Texture2D::Create(2, 2, PixelFormat::kRgba8, pixels, false);
+  EXPECT_FALSE(image.Upload({pixels, 8})) << "half an image is refused";
+  Clear(0.0f, 0.0f, 0.0f);
+  sprites_->Begin(kWidth, kHeight);
+  sprites_->Add(image, {{100.0f, 100.0f}, {140.0f, 140.0f}}, UvRect{}, {1.0f, 1.0f, 1.0f, 1.0f});
+  sprites_->End(stats_);
+  const RgbaImage frame = Context().ReadPixels();
+  // The quad's upper half (y 120..140, rows from the top kHeight-140..kHeight-121) is red.
+  EXPECT_EQ(frame.At(120, kHeight - 130), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(frame.At(120, kHeight - 110), (Rgba8{0, 0, 255, 255}));
+}
+
+// Everything at once, saved for a person to look at.
+TEST_F(SceneRenderTest, RendersASampleFrame) {
+  std::string error;
+  auto shadows = BlobShadowBatch::Build(ShaderDialect::kEs300, error);
+  auto particles = BillboardBatch::Build(ShaderDialect::kEs300, error);
+  auto sprites = SpriteBatch::Build(ShaderDialect::kEs300, error);
+  auto atlas = GlyphAtlas::Load(GUNRUSH_TEST_FONT, GlyphAtlas::kDefaultPixelHeight, error);
+  ASSERT_TRUE(shadows && particles && sprites && atlas) << error;
+
+  const Vec3 eye{0.0f, 7.0f, -10.0f};
+  const Mat4 view = Mat4::LookAt(eye, {0.0f, 0.5f, 0.0f});
+  const Mat4 viewProjection =
+      Mat4::Perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.3f, 100.0f) * view;
+  Clear(0.19f, 0.30f, 0.47f);
+  lit_->Use(viewProjection, SunLighting{});
+  InstancedMeshBatch ground(meshes_.Get(PrimitiveMesh::kBox));
+  ground.Add(Mat4::Trs({0.0f, -0.5f, 0.0f}, Quat::Identity(), {16.0f, 1.0f, 16.0f}),
+             {0.45f, 0.55f, 0.35f, 1.0f});
+  ground.Draw(stats_);
+  const PrimitiveMesh shapes[] = {PrimitiveMesh::kBox,     PrimitiveMesh::kSphere,
+                                  PrimitiveMesh::kCapsule, PrimitiveMesh::kCylinder,
+                                  PrimitiveMesh::kCone,    PrimitiveMesh::kQuad};
+  const Color colors[] = {{0.9f, 0.2f, 0.15f, 1}, {0.2f, 0.5f, 0.9f, 1}, {0.95f, 0.8f, 0.2f, 1},
+                          {0.6f, 0.3f, 0.8f, 1},  {0.2f, 0.8f, 0.5f, 1}, {0.9f, 0.9f, 0.9f, 1}};
+  for (int i = 0; i < 6; ++i) {
+    InstancedMeshBatch batch(meshes_.Get(shapes[i]));
+    for (int copy = 0; copy < 3; ++copy) {
+      const Vec3 position{
+          (i - 2.5f) * 2.0f,
+          shapes[i] == PrimitiveMesh::kCapsule || shapes[i] == PrimitiveMesh::kCylinder ? 1.0f
+                                                                                        : 0.5f,
+          copy * 2.5f - 2.5f};
+      batch.Add(Mat4::Trs(position, Quat::Euler(0.0f, 30.0f * copy, 0.0f), Vec3::One()), colors[i]);
+      shadows->Add({position.x, 0.0f, position.z}, 0.8f, 0.5f);
+    }
+    batch.Draw(stats_);
+  }
+  shadows->Draw(viewProjection, stats_);
+  for (int i = 0; i < 40; ++i) {
+    const float t = static_cast<float>(i) * 0.37f;
+    particles->Add({std::sin(t) * 1.5f, 2.5f + (i % 7) * 0.25f, std::cos(t) * 1.5f},
+                   0.25f + (i % 3) * 0.1f, {1.0f, 0.55f + (i % 4) * 0.1f, 0.1f, 0.8f});
+  }
+  particles->Draw(viewProjection, view.RowVector(0), view.RowVector(1), BillboardShape::kSoftDisc,
+                  stats_);
+  sprites->Begin(kWidth, kHeight);
+  sprites->AddSolid({{8.0f, kHeight - 40.0f}, {kWidth - 8.0f, kHeight - 8.0f}},
+                    {0.0f, 0.0f, 0.0f, 0.5f});
+  const TextLine line =
+      LayoutTextLine(*atlas, "Mr.Пер4ик killed LoL", {kWidth * 0.5f, kHeight - 24.0f},
+                     {20.0f, HorizontalAlign::kCenter, VerticalAlign::kMiddle});
+  AddTextLine(*sprites, *atlas, line, {1.0f, 1.0f, 1.0f, 1.0f});
+  sprites->End(stats_);
+  // Ground, six meshes, shadows, particles, the panel and the text.
+  EXPECT_EQ(stats_.drawCalls, 1 + 6 + 1 + 1 + 2);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  const RgbaImage image = Context().ReadPixels();
+  const auto path = std::filesystem::path(testing::TempDir()) / "gfx_sample.png";
+  ASSERT_TRUE(WritePng(path, image, error)) << error;
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+}  // namespace
+}  // namespace eng::gl
