@@ -6,6 +6,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui_components.h"
+#include "game/game_components.h"
 
 namespace gunrush {
 
@@ -15,6 +16,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
   eng::RegisterParticleComponents(registry);
   eng::RegisterRenderComponents(registry);
   eng::RegisterUiComponents(registry);
+  RegisterGameComponents(registry);
 }
 
 void RegisterAllResources(eng::ResourceStore& resources) {

@@ -1,0 +1,104 @@
+#include "app/autopilot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/scene/world.h"
+#include "game/combatants/enemy.h"
+
+namespace gunrush {
+namespace {
+
+// Walls and boundary zones sit on this layer.
+constexpr std::uint32_t kObstacleMask = 1u << 10u;
+constexpr float kLookAhead = 3.0f;
+constexpr float kProbeRadius = 0.45f;
+// Moving less than this in a second, while pushing the stick, counts as being stuck.
+constexpr float kStuckSpeed = 1.0f;
+constexpr float kEscapeSeconds = 0.6f;
+// Closer than this the autopilot circles its target instead of running into it.
+constexpr float kCircleDistance = 2.5f;
+
+eng::Vec3 Flat(const eng::Vec3& v) { return {v.x, 0.0f, v.z}; }
+
+eng::Vec3 Turned(const eng::Vec3& direction, float degrees) {
+  return eng::Quat::AngleAxis(degrees, eng::Vec3::Up()) * direction;
+}
+
+}  // namespace
+
+eng::Vec2 Autopilot::Steer(eng::World& world) {
+  eng::GameObject* playerObject = world.FindObject("Player");
+  if (playerObject == nullptr) return {};
+  const IPlayer* player = playerObject->GetComponent<IPlayer>();
+  if (player == nullptr || player->GetIsDie()) return {};
+  const eng::Vec3 position = playerObject->GetTransform().Position();
+
+  const Enemy* nearest = nullptr;
+  float nearestDistance = std::numeric_limits<float>::max();
+  for (const Enemy* bot : world.FindComponents<Enemy>()) {
+    if (bot->GetIsDie()) continue;
+    const float distance = eng::Vec3::Distance(bot->GetTransform().Position(), position);
+    if (distance < nearestDistance) {
+      nearestDistance = distance;
+      nearest = bot;
+    }
+  }
+  if (nearest == nullptr) return {};
+
+  eng::Vec3 direction = Flat(nearest->GetTransform().Position() - position).Normalized();
+  if (nearestDistance < kCircleDistance) direction = Turned(direction, 70.0f * preferredSide_);
+  WatchForBeingStuck(position, world.GetTime().DeltaTime());
+  if (escapeSeconds_ > 0.0f) {
+    direction = escapeDirection_;
+  } else {
+    direction = AvoidObstacles(world, position, direction);
+  }
+  return {direction.x, direction.z};
+}
+
+bool Autopilot::IsBlocked(eng::World& world, const eng::Vec3& from,
+                          const eng::Vec3& direction) const {
+  eng::RaycastHit hit;
+  const eng::Vec3 origin = from + eng::Vec3::Up() * 0.8f;
+  return world.Module<eng::PhysicsWorld>().SphereCast(origin, kProbeRadius, direction, hit,
+                                                      kLookAhead, kObstacleMask);
+}
+
+eng::Vec3 Autopilot::AvoidObstacles(eng::World& world, const eng::Vec3& from,
+                                    eng::Vec3 direction) {
+  if (!IsBlocked(world, from, direction)) return direction;
+  // Try ever wider swerves, first on the side that worked last time.
+  for (const float angle : {35.0f, 70.0f, 105.0f, 140.0f}) {
+    for (const int side : {preferredSide_, -preferredSide_}) {
+      const eng::Vec3 candidate = Turned(direction, angle * static_cast<float>(side));
+      if (!IsBlocked(world, from, candidate)) {
+        preferredSide_ = side;
+        return candidate;
+      }
+    }
+  }
+  return -direction;
+}
+
+void Autopilot::WatchForBeingStuck(const eng::Vec3& position, float deltaTime) {
+  if (escapeSeconds_ > 0.0f) {
+    escapeSeconds_ -= deltaTime;
+    lastPosition_ = position;
+    return;
+  }
+  const float moved = eng::Vec3::Distance(Flat(position), Flat(lastPosition_));
+  lastPosition_ = position;
+  const bool slow = deltaTime > 0.0f && moved / deltaTime < kStuckSpeed;
+  stuckSeconds_ = slow ? stuckSeconds_ + deltaTime : 0.0f;
+  if (stuckSeconds_ < 1.0f) return;
+  stuckSeconds_ = 0.0f;
+  escapeSeconds_ = kEscapeSeconds;
+  const float angle = random_.Range(0.0f, 360.0f);
+  escapeDirection_ = Turned(eng::Vec3::Forward(), angle);
+  preferredSide_ = -preferredSide_;
+}
+
+}  // namespace gunrush

@@ -1,0 +1,129 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace gunrush {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, out);
+  return failure == std::errc{} && stop == end;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(out) && out > 0.0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return R"(usage: gunrush [options]
+
+With no options the game opens its window. Without a display it starts the front menu headless,
+presses play and plays one match with the autopilot, printing the result.
+
+Modes:
+  --headless           play matches without a window, as fast as the machine allows
+  --check-content      load both scenes and every resource and report each broken piece
+  --screenshot FILE    render to a PNG after --frames frames, offscreen (no display needed)
+  --help               show this text
+
+Headless and screenshot options:
+  --level N            level counter before the first match, 0 to 3 (default 0)
+  --seed N             seed of the run's random source (default 1)
+  --matches N          number of matches; consecutive wins advance the level (default 1)
+  --time-limit S       game seconds per match before it counts as a timeout (default 300)
+  --autopilot          the player is steered by the autopilot (default)
+  --idle               the player's stick stays centred
+  --replay FILE        play back a recorded run (its seed, levels, nickname and sticks)
+  --record FILE        write this run's seed, levels, nickname and sticks to FILE
+  --json               print the summary as one JSON document
+  --no-progress        no progress bar on standard error
+  --frames N           frames to run before a screenshot (default 300)
+  --content DIR        the content folder (default: $GUNRUSH_CONTENT or the source tree's)
+)";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  const auto fail = [&line](std::string message) {
+    line.error = std::move(message);
+    return line;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& flag = arguments[i];
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) return false;
+      out = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (flag == "--help" || flag == "-h") {
+      line.mode = Mode::kHelp;
+    } else if (flag == "--headless") {
+      line.mode = Mode::kHeadless;
+    } else if (flag == "--check-content") {
+      line.mode = Mode::kCheckContent;
+    } else if (flag == "--screenshot") {
+      if (!value(line.screenshotFile)) return fail("--screenshot needs a file name");
+      line.mode = Mode::kScreenshot;
+    } else if (flag == "--frames") {
+      if (!value(text) || !ParseNumber(text, line.screenshotFrames) || line.screenshotFrames < 1) {
+        return fail("--frames needs a whole number of at least 1");
+      }
+    } else if (flag == "--level") {
+      if (!value(text) || !ParseNumber(text, line.runner.level) || line.runner.level < 0 ||
+          line.runner.level > 3) {
+        return fail("--level needs a level number from 0 to 3");
+      }
+    } else if (flag == "--seed") {
+      if (!value(text) || !ParseNumber(text, line.runner.seed)) {
+        return fail("--seed needs a whole number from 0 to 18446744073709551615");
+      }
+    } else if (flag == "--matches") {
+      if (!value(text) || !ParseNumber(text, line.runner.matches) || line.runner.matches < 1) {
+        return fail("--matches needs a whole number of at least 1");
+      }
+    } else if (flag == "--time-limit") {
+      if (!value(text) || !ParseSeconds(text, line.runner.timeLimitSeconds)) {
+        return fail("--time-limit needs a number of seconds above 0");
+      }
+    } else if (flag == "--autopilot") {
+      line.runner.input = RunnerOptions::Input::kAutopilot;
+    } else if (flag == "--idle") {
+      line.runner.input = RunnerOptions::Input::kIdle;
+    } else if (flag == "--replay") {
+      if (!value(text)) return fail("--replay needs a file name");
+      line.runner.input = RunnerOptions::Input::kReplay;
+      line.runner.replayFile = text;
+    } else if (flag == "--record") {
+      if (!value(text)) return fail("--record needs a file name");
+      line.runner.recordFile = text;
+    } else if (flag == "--json") {
+      line.runner.json = true;
+    } else if (flag == "--no-progress") {
+      line.runner.progress = false;
+    } else if (flag == "--content") {
+      if (!value(text)) return fail("--content needs a folder");
+      line.runner.contentRoot = text;
+    } else {
+      return fail("unknown option \"" + flag + "\" (see gunrush --help)");
+    }
+  }
+  if (line.runner.input == RunnerOptions::Input::kReplay && !line.runner.recordFile.empty() &&
+      line.runner.recordFile == line.runner.replayFile) {
+    return fail("--record and --replay name the same file");
+  }
+  return line;
+}
+
+}  // namespace gunrush

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+
+namespace gunrush {
+
+enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kHelp };
+
+struct CommandLine {
+  Mode mode = Mode::kPlay;
+  RunnerOptions runner;
+  std::string screenshotFile;
+  int screenshotFrames = 300;
+  // Set when the arguments could not be read; the message says which and why.
+  std::optional<std::string> error;
+};
+
+// Reads the program's arguments (without the program name).
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+const char* UsageText();
+
+}  // namespace gunrush

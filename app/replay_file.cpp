@@ -1,0 +1,172 @@
+#include "app/replay_file.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace gunrush {
+namespace {
+
+constexpr char kMagic[4] = {'G', 'R', 'R', 'P'};
+constexpr float kAxisSteps = 32767.0f;
+// A longer nickname than this is not a nickname but a damaged file.
+constexpr std::uint32_t kMaxNicknameBytes = 4096;
+
+class Writer {
+ public:
+  void Bytes(const void* data, std::size_t size) {
+    out_.append(static_cast<const char*>(data), size);
+  }
+  template <typename T>
+  void Value(T value) {  // little-endian, whatever the machine
+    unsigned char bytes[sizeof(T)];
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    Bytes(bytes, sizeof(T));
+  }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t Remaining() const { return bytes_.size() - offset_; }
+  bool Bytes(void* out, std::size_t size) {
+    if (Remaining() < size) return false;
+    std::memcpy(out, bytes_.data() + offset_, size);
+    offset_ += size;
+    return true;
+  }
+  template <typename T>
+  bool Value(T& value) {
+    unsigned char bytes[sizeof(T)];
+    if (!Bytes(bytes, sizeof(T))) return false;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    std::memcpy(&value, &bits, sizeof(T));
+    return true;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t offset_ = 0;
+};
+
+std::int16_t ToAxis(float value) {
+  return static_cast<std::int16_t>(std::lround(std::fmax(-1.0f, std::fmin(1.0f, value)) * kAxisSteps));
+}
+
+}  // namespace
+
+std::string SerializeReplay(const Replay& replay) {
+  Writer out;
+  out.Bytes(kMagic, sizeof kMagic);
+  out.Value(Replay::kVersion);
+  out.Value(replay.seed);
+  out.Value(replay.levelNumber);
+  out.Value(replay.levelCount);
+  out.Value(replay.levelLoop);
+  out.Value(static_cast<std::uint32_t>(replay.nickname.size()));
+  out.Bytes(replay.nickname.data(), replay.nickname.size());
+  out.Value(replay.timeLimitSeconds);
+  out.Value(static_cast<std::uint32_t>(replay.matches.size()));
+  for (const auto& frames : replay.matches) {
+    out.Value(static_cast<std::uint32_t>(frames.size()));
+    for (const eng::Vec2& stick : frames) {
+      out.Value(ToAxis(stick.x));
+      out.Value(ToAxis(stick.y));
+    }
+  }
+  return out.Take();
+}
+
+std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error) {
+  Reader in(bytes);
+  char magic[4] = {};
+  std::uint32_t version = 0;
+  Replay replay;
+  if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+    error = "not a gunrush replay (bad magic bytes)";
+    return std::nullopt;
+  }
+  if (!in.Value(version) || version != Replay::kVersion) {
+    error = "unsupported replay version " + std::to_string(version);
+    return std::nullopt;
+  }
+  std::uint32_t nicknameSize = 0;
+  if (!in.Value(replay.seed) || !in.Value(replay.levelNumber) || !in.Value(replay.levelCount) ||
+      !in.Value(replay.levelLoop) || !in.Value(nicknameSize) || nicknameSize > kMaxNicknameBytes ||
+      in.Remaining() < nicknameSize) {
+    error = "the replay's header is cut short or damaged";
+    return std::nullopt;
+  }
+  replay.nickname.resize(nicknameSize);
+  std::uint32_t matchCount = 0;
+  if (!in.Bytes(replay.nickname.data(), nicknameSize) || !in.Value(replay.timeLimitSeconds) ||
+      !in.Value(matchCount) || !std::isfinite(replay.timeLimitSeconds)) {
+    error = "the replay's header is cut short or damaged";
+    return std::nullopt;
+  }
+  for (std::uint32_t m = 0; m < matchCount; ++m) {
+    std::uint32_t frameCount = 0;
+    // Each frame takes four bytes: a forged count cannot ask for more than the file holds.
+    if (!in.Value(frameCount) || in.Remaining() / 4 < frameCount) {
+      error = "match " + std::to_string(m + 1) + " of the replay is cut short";
+      return std::nullopt;
+    }
+    std::vector<eng::Vec2> frames(frameCount);
+    for (eng::Vec2& stick : frames) {
+      std::int16_t x = 0;
+      std::int16_t y = 0;
+      in.Value(x);
+      in.Value(y);
+      stick = {static_cast<float>(x) / kAxisSteps, static_cast<float>(y) / kAxisSteps};
+    }
+    replay.matches.push_back(std::move(frames));
+  }
+  if (in.Remaining() != 0) {
+    error = "the replay has " + std::to_string(in.Remaining()) + " stray bytes at its end";
+    return std::nullopt;
+  }
+  return replay;
+}
+
+bool WriteReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error) {
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    const std::string bytes = SerializeReplay(replay);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      error = "cannot write " + temporary.string();
+      return false;
+    }
+  }
+  std::error_code renameError;
+  std::filesystem::rename(temporary, file, renameError);
+  if (renameError) {
+    error = "cannot move the replay into " + file.string() + ": " + renameError.message();
+    return false;
+  }
+  return true;
+}
+
+std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + file.string();
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::optional<Replay> replay = ParseReplay(bytes.str(), error);
+  if (!replay) error = file.string() + ": " + error;
+  return replay;
+}
+
+}  // namespace gunrush

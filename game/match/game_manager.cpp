@@ -1,0 +1,178 @@
+#include "game/match/game_manager.h"
+
+#include <cmath>
+
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
+#include "game/combatants/enemy.h"
+#include "game/combatants/player.h"
+#include "game/match/level.h"
+#include "game/match/nickname_pool.h"
+#include "game/presentation/hp_viewer.h"
+#include "game/presentation/ui.h"
+
+namespace gunrush {
+namespace {
+
+constexpr int kMatchFrameRate = 100;
+// With this many living bots or fewer after one of the player's kills, every bot sees the
+// whole arena.
+constexpr std::int32_t kGlobalVisionBelow = 5;
+const eng::Vec3 kBoomOffset{0, 1, 0};
+
+std::shared_ptr<const eng::GameObject> LoadTemplate(eng::World& world, std::string_view path) {
+  std::shared_ptr<const eng::GameObject> loaded = world.Resources().Load<eng::GameObject>(path);
+  if (!loaded) world.GetLog().Error("missing template \"" + std::string(path) + "\": " +
+                                    world.Resources().LastError());
+  return loaded;
+}
+
+}  // namespace
+
+GameManager::GameManager() = default;
+// A copy is a fresh manager: run-time state is built by the creation and start steps.
+GameManager::GameManager(const GameManager& other) : eng::ComponentOf<GameManager>(other) {}
+GameManager::~GameManager() = default;
+
+void GameManager::OnCreate() {
+  eng::World& world = GetWorld();
+  world.GetTime().SetTargetFrameRate(kMatchFrameRate);
+  time_ = 0.0f;
+  cam = eng::Camera::Main(world);
+  if (eng::GameObject* playerObject = world.FindObject("Player")) {
+    player = playerObject->GetComponent<Player>();
+  }
+  eng::GameObject* enemies = world.FindObject("Enemies");
+  eng::GameObject* map = world.FindObject("Map");
+  enemiesGroup_ = enemies != nullptr ? &enemies->GetTransform() : nullptr;
+  mapGroup_ = map != nullptr ? &map->GetTransform() : nullptr;
+
+  RocketExplosion = LoadTemplate(world, "Particles/RocketExplosion");
+  bullet = LoadTemplate(world, "bullet");
+  RocketBullet = LoadTemplate(world, "Rocket");
+  SniperBullet = LoadTemplate(world, "Sniper");
+  boomParticle = LoadTemplate(world, "Particles/BoomParticle");
+  hitParticle = LoadTemplate(world, "Particles/HitParticle");
+  deathParticle = LoadTemplate(world, "Particles/deathParticle");
+  smokePuffParticle = LoadTemplate(world, "Particles/SmokePuff");
+  confettiParticle = LoadTemplate(world, "Particles/Confetti");
+  resurrectionParticle = LoadTemplate(world, "Particles/Resurrection");
+
+  instance = this;
+  isGameOver = false;
+  const int level = Level::LevelNumber();
+  if (enemiesGroup_ != nullptr) {
+    if (eng::Transform* group = enemiesGroup_->Child(level)) group->Owner().SetActive(true);
+  }
+  if (mapGroup_ != nullptr) {
+    if (eng::Transform* layout = mapGroup_->Child(level)) layout->Owner().SetActive(true);
+  }
+  SetCanvasPlayer();
+  SetNickList();
+}
+
+void GameManager::OnStart() {
+  eng::World& world = GetWorld();
+  PlayerList.push_back(player);
+  for (Enemy* bot : world.FindComponents<Enemy>()) PlayerList.push_back(bot);
+  ui = std::make_unique<UI>(*player, *this);
+  player->EnemyKilledEvent.Subscribe([this] { CheckWinStatus(); });
+  player->PlayerDeadEvent().Subscribe(
+      [this](IPlayer& target, IPlayer& killer) { GameOver(target, killer); });
+  GameStartAnalyticsEvent.Raise(Level::LevelNumber(), Level::levelCount, Level::levelLoop);
+}
+
+void GameManager::OnFrame() { time_ += GetWorld().GetTime().DeltaTime(); }
+
+void GameManager::OnRemoved() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::CheckWinStatus() {
+  aliveCount_ = 0;
+  for (IPlayer* fighter : PlayerList) {
+    const Enemy* bot = fighter->GetRootTransform().Owner().GetComponent<Enemy>();
+    if (bot != nullptr && !bot->GetIsDie()) ++aliveCount_;
+  }
+  if (aliveCount_ > kGlobalVisionBelow) return;
+  if (aliveCount_ >= 1) {
+    for (IPlayer* fighter : PlayerList) {
+      if (Enemy* bot = fighter->GetRootTransform().Owner().GetComponent<Enemy>()) {
+        bot->globalVision = true;
+      }
+    }
+    return;
+  }
+  GameWin();
+}
+
+void GameManager::GameWin() {
+  Level::SetLevelNumber(Level::LevelNumber() + 1);
+  isGameOver = true;
+  GameWinEvent.Raise();
+  StopAllPlayer();
+  GameOverAnalyticsEvent.Raise(static_cast<std::int32_t>(std::trunc(time_)), true);
+}
+
+void GameManager::GameOver(IPlayer& /*player*/, IPlayer& /*owner*/) {
+  GameOverEvent.Raise();
+  GameOverAnalyticsEvent.Raise(static_cast<std::int32_t>(std::trunc(time_)), false);
+}
+
+void GameManager::StopAllPlayer() {
+  for (IPlayer* fighter : PlayerList) fighter->SetIsDie(true);
+}
+
+void GameManager::SetNickList() {
+  for (const std::string_view name : kNicknames) nickList.emplace_back(name);
+}
+
+void GameManager::SetCanvasPlayer() {
+  eng::World& world = GetWorld();
+  const std::vector<HpViewer*> bars = world.FindComponents<HpViewer>();
+  eng::GameObject* hp = world.FindObject("HP");
+  for (HpViewer* bar : bars) {
+    eng::Transform& barTransform = bar->GetTransform();
+    eng::Transform* middle = barTransform.Parent();
+    eng::Transform* root = middle != nullptr ? middle->Parent() : nullptr;
+    IPlayer* fighter = root != nullptr ? root->Owner().GetComponent<IPlayer>() : nullptr;
+    if (fighter == nullptr) continue;
+    hpBarsList[fighter] = bar;
+    bar->player = fighter;
+    if (hp != nullptr) barTransform.SetParent(hp->GetTransform());
+  }
+}
+
+// --- Effects ---
+
+void GameManager::DeathParticle(const eng::Vec3& position) {
+  StartSequence(DeathParticleSequence(position));
+}
+
+eng::Sequence GameManager::DeathParticleSequence(eng::Vec3 position) {
+  co_await eng::WaitSeconds(0.0f);
+  if (deathParticle) GetWorld().Clone(*deathParticle, position, eng::Quat::Identity());
+}
+
+void GameManager::CreateSmokePuffParticle(const eng::Vec3& position, const eng::Quat& rotation) {
+  for (eng::ParticleSystem* puff : smokePuffParticlesObjPull) {
+    eng::GameObject& object = puff->GetGameObject();
+    if (object.ActiveSelf()) continue;
+    object.GetTransform().SetPosition(position);
+    object.SetActive(true);
+    puff->Play();
+    return;
+  }
+  if (!smokePuffParticle) return;
+  eng::GameObject& clone = GetWorld().Clone(*smokePuffParticle, position, rotation);
+  if (auto* system = clone.GetComponent<eng::ParticleSystem>()) {
+    smokePuffParticlesObjPull.push_back(system);
+  }
+}
+
+void GameManager::DieParticle(const eng::Vec3& position) {
+  if (boomParticle) GetWorld().Clone(*boomParticle, position + kBoomOffset, eng::Quat::Identity());
+}
+
+}  // namespace gunrush
