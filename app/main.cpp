@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/menu_demo.h"
-
-#if __has_include("app/check_content.h")
-#include "app/check_content.h"
-#define GUNRUSH_HAS_CONTENT_CHECK 1
-#endif
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -27,15 +23,10 @@ int main(int argc, char** argv) {
     case gunrush::Mode::kHeadless:
       return gunrush::RunHeadless(line.runner, std::cout, std::cerr);
     case gunrush::Mode::kCheckContent:
-#ifdef GUNRUSH_HAS_CONTENT_CHECK
       return gunrush::CheckContent(line.runner.contentRoot.empty()
                                        ? gunrush::GameApp::DefaultContentRoot()
                                        : line.runner.contentRoot,
                                    std::cout);
-#else
-      std::cerr << "gunrush: the content check is not built\n";
-      return 2;
-#endif
     case gunrush::Mode::kScreenshot:
       std::cerr << "gunrush: screenshots need the renderer, which is not built\n";
       return 2;
