@@ -1,0 +1,7 @@
+#include "game/combatants/boost_particle.h"
+
+namespace gunrush {
+
+BoostParticle::~BoostParticle() = default;
+
+}  // namespace gunrush
