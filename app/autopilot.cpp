@@ -29,16 +29,24 @@ eng::Vec3 Turned(const eng::Vec3& direction, float degrees) {
 
 }  // namespace
 
+void Autopilot::RefreshFighters(eng::World& world) {
+  // The level's bot group comes on in the match manager's creation step, at the scene load.
+  if (fightersOfLoad_ == world.SceneLoadCount() && playerObject_ != nullptr) return;
+  fightersOfLoad_ = world.SceneLoadCount();
+  playerObject_ = world.FindObject("Player");
+  player_ = playerObject_ != nullptr ? playerObject_->GetComponent<IPlayer>() : nullptr;
+  bots_.clear();
+  for (const Enemy* bot : world.FindComponents<Enemy>()) bots_.push_back(bot);
+}
+
 eng::Vec2 Autopilot::Steer(eng::World& world) {
-  eng::GameObject* playerObject = world.FindObject("Player");
-  if (playerObject == nullptr) return {};
-  const IPlayer* player = playerObject->GetComponent<IPlayer>();
-  if (player == nullptr || player->GetIsDie()) return {};
-  const eng::Vec3 position = playerObject->GetTransform().Position();
+  RefreshFighters(world);
+  if (player_ == nullptr || player_->GetIsDie()) return {};
+  const eng::Vec3 position = playerObject_->GetTransform().Position();
 
   const Enemy* nearest = nullptr;
   float nearestDistance = std::numeric_limits<float>::max();
-  for (const Enemy* bot : world.FindComponents<Enemy>()) {
+  for (const Enemy* bot : bots_) {
     if (bot->GetIsDie()) continue;
     const float distance = eng::Vec3::Distance(bot->GetTransform().Position(), position);
     if (distance < nearestDistance) {

@@ -6,11 +6,17 @@
 #include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
 
+#include <vector>
+
 namespace eng {
+class GameObject;
 class World;
-}
+}  // namespace eng
 
 namespace gunrush {
+
+class Enemy;
+class IPlayer;
 
 // A joystick for the player's character that plays like a person would: it runs at the nearest
 // living bot, swerves past walls and boundary zones, and keeps moving, so its shots go where it
@@ -24,10 +30,17 @@ class Autopilot {
   eng::Vec2 Steer(eng::World& world);
 
  private:
+  // The match's fighters, looked up once per scene load: bots are never added or removed
+  // during a match, so the look-up need not walk the scene every frame.
+  void RefreshFighters(eng::World& world);
   eng::Vec3 AvoidObstacles(eng::World& world, const eng::Vec3& from, eng::Vec3 direction);
   bool IsBlocked(eng::World& world, const eng::Vec3& from, const eng::Vec3& direction) const;
   void WatchForBeingStuck(const eng::Vec3& position, float deltaTime);
 
+  std::uint64_t fightersOfLoad_ = 0;
+  eng::GameObject* playerObject_ = nullptr;
+  const IPlayer* player_ = nullptr;
+  std::vector<const Enemy*> bots_;
   eng::Random random_;
   eng::Vec3 lastPosition_;
   float stuckSeconds_ = 0.0f;

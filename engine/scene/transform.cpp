@@ -8,53 +8,43 @@
 namespace eng {
 namespace {
 
-struct Pose {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale = Vec3::One();
-};
-
-Pose WorldPoseOf(const Transform& transform) {
-  const Transform* parent = transform.Parent();
-  if (parent == nullptr) {
-    return {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
-  }
-  const Pose up = WorldPoseOf(*parent);
-  return {up.position + up.rotation * Vec3::Scale(up.scale, transform.LocalPosition()),
-          up.rotation * transform.LocalRotation(), Vec3::Scale(up.scale, transform.LocalScale())};
-}
-
 float SafeInverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
 
 }  // namespace
 
 Transform::~Transform() = default;
 
-Vec3 Transform::Position() const { return WorldPoseOf(*this).position; }
-
-Quat Transform::Rotation() const {
-  Quat rotation = localRotation_;
-  for (const Transform* up = parent_; up != nullptr; up = up->parent_) {
-    rotation = up->localRotation_ * rotation;
+const Transform::Pose& Transform::WorldPose() const {
+  if (!poseDirty_) return worldPose_;
+  if (parent_ == nullptr) {
+    worldPose_ = {localPosition_, localRotation_, localScale_};
+  } else {
+    const Pose& up = parent_->WorldPose();
+    worldPose_ = {up.position + up.rotation * Vec3::Scale(up.scale, localPosition_),
+                  up.rotation * localRotation_, Vec3::Scale(up.scale, localScale_)};
   }
-  return rotation;
+  poseDirty_ = false;
+  return worldPose_;
 }
 
-Vec3 Transform::LossyScale() const {
-  Vec3 scale = localScale_;
-  for (const Transform* up = parent_; up != nullptr; up = up->parent_) {
-    scale = Vec3::Scale(up->localScale_, scale);
-  }
-  return scale;
+void Transform::MarkSubtreeDirty() {
+  poseDirty_ = true;
+  for (const auto& child : children_) child->GetTransform().MarkDirty();
 }
+
+Vec3 Transform::Position() const { return WorldPose().position; }
+
+Quat Transform::Rotation() const { return WorldPose().rotation; }
+
+Vec3 Transform::LossyScale() const { return WorldPose().scale; }
 
 void Transform::SetPosition(const Vec3& worldPosition) {
-  localPosition_ = parent_ == nullptr ? worldPosition : parent_->InverseTransformPoint(worldPosition);
+  SetLocalPosition(parent_ == nullptr ? worldPosition : parent_->InverseTransformPoint(worldPosition));
 }
 
 void Transform::SetRotation(const Quat& worldRotation) {
   const Quat unit = worldRotation.Normalized();
-  localRotation_ = parent_ == nullptr ? unit : (parent_->Rotation().Inverse() * unit).Normalized();
+  SetLocalRotation(parent_ == nullptr ? unit : parent_->Rotation().Inverse() * unit);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation) {
@@ -63,12 +53,12 @@ void Transform::SetPositionAndRotation(const Vec3& worldPosition, const Quat& wo
 }
 
 Vec3 Transform::TransformPoint(const Vec3& localPoint) const {
-  const Pose pose = WorldPoseOf(*this);
+  const Pose& pose = WorldPose();
   return pose.position + pose.rotation * Vec3::Scale(pose.scale, localPoint);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& worldPoint) const {
-  const Pose pose = WorldPoseOf(*this);
+  const Pose& pose = WorldPose();
   const Vec3 unrotated = pose.rotation.Inverse() * (worldPoint - pose.position);
   return {unrotated.x * SafeInverse(pose.scale.x), unrotated.y * SafeInverse(pose.scale.y),
           unrotated.z * SafeInverse(pose.scale.z)};
@@ -116,8 +106,8 @@ bool Transform::SetParent(Transform& newParent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetPositionAndRotation(worldPosition, worldRotation);
     const Vec3 parentScale = target.LossyScale();
-    localScale_ = {worldScale.x * SafeInverse(parentScale.x), worldScale.y * SafeInverse(parentScale.y),
-                   worldScale.z * SafeInverse(parentScale.z)};
+    SetLocalScale({worldScale.x * SafeInverse(parentScale.x), worldScale.y * SafeInverse(parentScale.y),
+                   worldScale.z * SafeInverse(parentScale.z)});
   }
   owner_->RefreshActiveInHierarchy(target.owner_->ActiveInHierarchy());
   return true;
@@ -143,11 +133,13 @@ std::unique_ptr<GameObject> Transform::Detach() {
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  MarkDirty();
   return self;
 }
 
 void Transform::Attach(std::unique_ptr<GameObject> child, int index) {
   child->GetTransform().parent_ = this;
+  child->GetTransform().MarkDirty();
   if (index < 0 || index >= ChildCount()) {
     children_.push_back(std::move(child));
   } else {

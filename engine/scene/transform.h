@@ -28,14 +28,23 @@ class Transform {
   GameObject& Owner() const { return *owner_; }
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& position) { localPosition_ = position; }
+  void SetLocalPosition(const Vec3& position) {
+    localPosition_ = position;
+    MarkDirty();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& rotation) { localRotation_ = rotation.Normalized(); }
+  void SetLocalRotation(const Quat& rotation) {
+    localRotation_ = rotation.Normalized();
+    MarkDirty();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& scale) { localScale_ = scale; }
+  void SetLocalScale(const Vec3& scale) {
+    localScale_ = scale;
+    MarkDirty();
+  }
   // Degrees, each in [0, 360).
   Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = Quat::Euler(degrees); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
   Vec3 Position() const;
   void SetPosition(const Vec3& worldPosition);
@@ -82,6 +91,20 @@ class Transform {
   friend class GameObject;
   friend class World;
 
+  // The world pose, composed from the parents and kept until this node or an ancestor moves.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::One();
+  };
+  const Pose& WorldPose() const;
+  // A node is clean only when its parent is: so a dirty node's descendants are all dirty, and
+  // marking can stop at the first node that already is.
+  void MarkDirty() {
+    if (!poseDirty_) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
+
   std::unique_ptr<GameObject> Detach();
   void Attach(std::unique_ptr<GameObject> child, int index = -1);
   Transform* FindChildByName(std::string_view name) const;
@@ -92,6 +115,8 @@ class Transform {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
+  mutable Pose worldPose_;
+  mutable bool poseDirty_ = true;
 };
 
 }  // namespace eng

@@ -130,6 +130,7 @@ bool World::LoadSceneNow(std::string_view name) {
   UnloadScene();
   sceneRoot_ = std::move(root);
   sceneName_ = std::string(name);
+  ++sceneLoadCount_;
   Adopt(*sceneRoot_);
   // Every creation step of the scene runs before any start step, in file order.
   CreateSubtree(*sceneRoot_);
@@ -172,9 +173,9 @@ std::unique_ptr<GameObject> World::CopyTree(const GameObject& original) const {
   copy->activeSelf_ = original.activeSelf_;
   Transform& transform = copy->GetTransform();
   const Transform& source = original.GetTransform();
-  transform.localPosition_ = source.localPosition_;
-  transform.localRotation_ = source.localRotation_;
-  transform.localScale_ = source.localScale_;
+  transform.SetLocalPosition(source.localPosition_);
+  transform.SetLocalRotation(source.localRotation_);
+  transform.SetLocalScale(source.localScale_);
   for (const auto& component : original.components_) {
     std::unique_ptr<Component> cloned = component->Clone();
     cloned->owner_ = copy.get();
@@ -190,8 +191,8 @@ GameObject& World::Clone(const GameObject& original, Transform* parent) {
   auto copy = CopyTree(original);
   GameObject& made = *copy;
   target.Attach(std::move(copy));
-  made.GetTransform().localPosition_ = source.localPosition_;
-  made.GetTransform().localRotation_ = source.localRotation_;
+  made.GetTransform().SetLocalPosition(source.localPosition_);
+  made.GetTransform().SetLocalRotation(source.localRotation_);
   Adopt(made);
   CreateSubtree(made);
   return made;

@@ -60,6 +60,8 @@ class World {
   // Replaces the current scene now; false (current scene kept) when it cannot be built.
   bool LoadSceneNow(std::string_view name);
   const std::string& SceneName() const { return sceneName_; }
+  // Counts scene loads, so a cache of scene objects can tell when it is stale.
+  std::uint64_t SceneLoadCount() const { return sceneLoadCount_; }
   // The invisible root whose children are the scene's top-level objects.
   GameObject& SceneRoot() { return *sceneRoot_; }
 
@@ -143,6 +145,7 @@ class World {
 
   std::unique_ptr<GameObject> sceneRoot_;
   std::string sceneName_;
+  std::uint64_t sceneLoadCount_ = 0;
   SceneBuilder sceneBuilder_;
   std::optional<std::string> pendingScene_;
 
