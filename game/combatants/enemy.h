@@ -140,6 +140,7 @@ class Enemy : public eng::ComponentOf<Enemy>, public IPlayer {
   void AnimationState(const std::string& animName, bool state);
   // Targeting and attack
   void SetEnemyList();
+  IPlayer* FindPlayer() const;
   void ScanAround();
   void AttackPlayer();
   void Evade();

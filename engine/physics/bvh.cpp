@@ -1,0 +1,227 @@
+#include "engine/physics/bvh.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <numeric>
+
+namespace eng {
+namespace {
+
+constexpr int kLeafSize = 2;
+constexpr int kBins = 12;
+// Past this depth splits fall back to halving by count, which bounds the depth (and the
+// traversal stack) whatever the boxes look like.
+constexpr int kMaxSahDepth = 48;
+
+}  // namespace
+
+void Bvh::Clear() {
+  nodes_.clear();
+  items_.clear();
+  itemBoxes_.clear();
+  rootBox_ = Aabb::Empty();
+  root_ = kNoChild;
+}
+
+void Bvh::Build(const std::vector<Aabb>& boxes, Splitting splitting) {
+  Clear();
+  if (boxes.empty()) return;
+  items_.resize(boxes.size());
+  std::iota(items_.begin(), items_.end(), 0);
+  std::vector<Vec3> centers(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) centers[i] = boxes[i].Center();
+  std::vector<BinaryNode> binary;
+  binary.reserve(boxes.size());
+  BuildInput input{boxes, centers, splitting, binary};
+  const Child binaryRoot = Split(0, static_cast<int>(boxes.size()), 0, input, rootBox_);
+  nodes_.reserve(binary.size() / 2 + 1);
+  root_ = Collapse(binaryRoot, binary);
+  itemBoxes_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    itemBoxes_[i] = boxes[static_cast<std::size_t>(items_[i])];
+  }
+}
+
+Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds) {
+  bounds = Aabb::Empty();
+  Aabb centerBounds = Aabb::Empty();
+  for (int i = begin; i < end; ++i) {
+    const auto item = static_cast<std::size_t>(items_[static_cast<std::size_t>(i)]);
+    bounds = Aabb::Union(bounds, input.boxes[item]);
+    centerBounds = Aabb::Union(centerBounds, {input.centers[item], input.centers[item]});
+  }
+  const int count = end - begin;
+  if (count <= kLeafSize) return {begin, count};
+
+  int middle = -1;
+  if (input.splitting == Splitting::kSurfaceArea && depth < kMaxSahDepth) {
+    middle = SurfaceAreaSplit(begin, end, centerBounds, input);
+  }
+  if (middle <= begin || middle >= end) {
+    const Vec3 extent = centerBounds.max - centerBounds.min;
+    int axis = 0;
+    if (extent.y > extent[axis]) axis = 1;
+    if (extent.z > extent[axis]) axis = 2;
+    middle = begin + count / 2;
+    std::nth_element(items_.begin() + begin, items_.begin() + middle, items_.begin() + end,
+                     [&](std::int32_t a, std::int32_t b) {
+                       return input.centers[static_cast<std::size_t>(a)][axis] <
+                              input.centers[static_cast<std::size_t>(b)][axis];
+                     });
+  }
+
+  const auto index = static_cast<std::int32_t>(input.binary.size());
+  input.binary.emplace_back();
+  Aabb leftBox;
+  Aabb rightBox;
+  const Child left = Split(begin, middle, depth + 1, input, leftBox);
+  const Child right = Split(middle, end, depth + 1, input, rightBox);
+  BinaryNode& node = input.binary[static_cast<std::size_t>(index)];
+  node.box[0] = leftBox;
+  node.box[1] = rightBox;
+  node.child[0] = left;
+  node.child[1] = right;
+  return {index, 0};
+}
+
+int Bvh::SurfaceAreaSplit(int begin, int end, const Aabb& centerBounds, const BuildInput& input) {
+  const int count = end - begin;
+  const Vec3 extent = centerBounds.max - centerBounds.min;
+  float bestCost = std::numeric_limits<float>::max();
+  int bestAxis = -1;
+  int bestBin = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (extent[axis] <= 1e-9f) continue;
+    std::array<Aabb, kBins> binBoxes;
+    binBoxes.fill(Aabb::Empty());
+    std::array<int, kBins> binCounts{};
+    const float scale = kBins / extent[axis];
+    for (int i = begin; i < end; ++i) {
+      const auto item = static_cast<std::size_t>(items_[static_cast<std::size_t>(i)]);
+      const int bin =
+          std::min(kBins - 1,
+                   static_cast<int>((input.centers[item][axis] - centerBounds.min[axis]) * scale));
+      binBoxes[static_cast<std::size_t>(bin)] =
+          Aabb::Union(binBoxes[static_cast<std::size_t>(bin)], input.boxes[item]);
+      ++binCounts[static_cast<std::size_t>(bin)];
+    }
+    std::array<float, kBins> rightCost{};
+    Aabb right = Aabb::Empty();
+    int rightCount = 0;
+    for (int bin = kBins - 1; bin > 0; --bin) {
+      right = Aabb::Union(right, binBoxes[static_cast<std::size_t>(bin)]);
+      rightCount += binCounts[static_cast<std::size_t>(bin)];
+      rightCost[static_cast<std::size_t>(bin)] =
+          rightCount > 0 ? right.HalfSurfaceArea() * static_cast<float>(rightCount) : 0.0f;
+    }
+    Aabb left = Aabb::Empty();
+    int leftCount = 0;
+    for (int bin = 0; bin + 1 < kBins; ++bin) {
+      left = Aabb::Union(left, binBoxes[static_cast<std::size_t>(bin)]);
+      leftCount += binCounts[static_cast<std::size_t>(bin)];
+      if (leftCount == 0 || leftCount == count) continue;
+      const float cost = left.HalfSurfaceArea() * static_cast<float>(leftCount) +
+                         rightCost[static_cast<std::size_t>(bin + 1)];
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestAxis = axis;
+        bestBin = bin;
+      }
+    }
+  }
+  if (bestAxis < 0) return -1;
+  const float scale = kBins / extent[bestAxis];
+  const auto boundary =
+      std::partition(items_.begin() + begin, items_.begin() + end, [&](std::int32_t item) {
+        const float c = input.centers[static_cast<std::size_t>(item)][bestAxis];
+        const int bin =
+            std::min(kBins - 1, static_cast<int>((c - centerBounds.min[bestAxis]) * scale));
+        return bin <= bestBin;
+      });
+  return static_cast<int>(boundary - items_.begin());
+}
+
+// Gathers up to four descendants of a binary node, opening the widest inner one each time, and
+// makes them the children of one wide node.
+Bvh::Child Bvh::Collapse(const Child& child, const std::vector<BinaryNode>& binary) {
+  if (child.count != 0) return child;
+  const BinaryNode& top = binary[static_cast<std::size_t>(child.index)];
+  Child slots[4] = {top.child[0], top.child[1], kNoChild, kNoChild};
+  Aabb boxes[4] = {top.box[0], top.box[1]};
+  int used = 2;
+  while (used < 4) {
+    int widest = -1;
+    float widestArea = -1.0f;
+    for (int slot = 0; slot < used; ++slot) {
+      if (slots[slot].count != 0) continue;
+      const float area = boxes[slot].HalfSurfaceArea();
+      if (area > widestArea) {
+        widestArea = area;
+        widest = slot;
+      }
+    }
+    if (widest < 0) break;
+    const BinaryNode& opened = binary[static_cast<std::size_t>(slots[widest].index)];
+    slots[widest] = opened.child[0];
+    boxes[widest] = opened.box[0];
+    slots[used] = opened.child[1];
+    boxes[used] = opened.box[1];
+    ++used;
+  }
+  const auto index = static_cast<std::int32_t>(nodes_.size());
+  nodes_.emplace_back();
+  for (int slot = 0; slot < 4; ++slot) {
+    const Child collapsed = slot < used ? Collapse(slots[slot], binary) : kNoChild;
+    Node& node = nodes_[static_cast<std::size_t>(index)];
+    node.child[slot] = collapsed;
+    node.SetBox(slot, slot < used ? boxes[slot] : Aabb::Empty());
+  }
+  return {index, 0};
+}
+
+void Bvh::Node::SetBox(int slot, const Aabb& box) {
+  minX[slot] = box.min.x;
+  minY[slot] = box.min.y;
+  minZ[slot] = box.min.z;
+  maxX[slot] = box.max.x;
+  maxY[slot] = box.max.y;
+  maxZ[slot] = box.max.z;
+}
+
+Aabb Bvh::Node::BoxOf(int slot) const {
+  return {{minX[slot], minY[slot], minZ[slot]}, {maxX[slot], maxY[slot], maxZ[slot]}};
+}
+
+void Bvh::Refit(const std::vector<Aabb>& boxes) {
+  if (items_.empty()) return;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    itemBoxes_[i] = boxes[static_cast<std::size_t>(items_[i])];
+  }
+  // Inner children always come after their parent, so a backward pass sees them first.
+  for (std::size_t n = nodes_.size(); n-- > 0;) {
+    Node& node = nodes_[n];
+    for (int slot = 0; slot < 4; ++slot) {
+      if (node.child[slot].count >= 0) node.SetBox(slot, RefitChild(node.child[slot]));
+    }
+  }
+  rootBox_ = RefitChild(root_);
+}
+
+Aabb Bvh::RefitChild(const Child& child) const {
+  if (child.count == 0) {
+    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
+    Aabb box = Aabb::Empty();
+    for (int slot = 0; slot < 4; ++slot) {
+      if (node.child[slot].count >= 0) box = Aabb::Union(box, node.BoxOf(slot));
+    }
+    return box;
+  }
+  Aabb box = Aabb::Empty();
+  for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
+    box = Aabb::Union(box, itemBoxes_[static_cast<std::size_t>(i)]);
+  }
+  return box;
+}
+
+}  // namespace eng

@@ -1,0 +1,252 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/core/vec3.h"
+#include "engine/physics/aabb.h"
+
+namespace eng {
+
+// A bounding volume tree over items numbered 0..n-1, each with a box. Built top-down with the
+// surface area heuristic, so rays and box queries visit few nodes even when a huge floor and thin
+// walls share the tree, then flattened to four children per node: a walk tests the four child
+// boxes of a node together (with SSE where the target has it) and goes half as deep. Rebuilding
+// is O(n log n); refitting keeps the topology and only grows or shrinks the boxes, O(n).
+class Bvh {
+ public:
+  // How nodes are split: by the surface area heuristic (best trees, for sets built once), or at
+  // the median of the widest axis (several times quicker, for sets rebuilt every step).
+  enum class Splitting { kSurfaceArea, kMedian };
+
+  void Build(const std::vector<Aabb>& boxes, Splitting splitting = Splitting::kSurfaceArea);
+  // New boxes for the same items; the tree stays valid, if less tight than a rebuild.
+  void Refit(const std::vector<Aabb>& boxes);
+  void Clear();
+  bool Empty() const { return items_.empty(); }
+
+  // Calls visit(item) for every item whose box overlaps `box`.
+  template <typename Visit>
+  void Query(const Aabb& box, Visit&& visit) const;
+
+  // Walks the items a ray (grown by `inflate`, for sphere sweeps) may strike, nearest boxes first,
+  // calling test(item, maxDistance); a test that finds a nearer hit lowers maxDistance, which
+  // prunes the rest. `direction` is unit length.
+  template <typename Test>
+  void CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
+               Test&& test) const;
+
+ private:
+  // One child of a node: an inner node (count 0; `index` is its node), a leaf holding
+  // items_[index, index + count), or nothing (count -1).
+  // Trivial on purpose: the walks keep large stacks of these, which must cost nothing to set up.
+  struct Child {
+    std::int32_t index;
+    std::int32_t count;
+  };
+  static constexpr Child kNoChild{0, -1};
+  // Four child boxes, one coordinate per array, so that four slab tests run side by side.
+  // An empty slot has an inverted box, which no query overlaps.
+  struct alignas(16) Node {
+    float minX[4];
+    float minY[4];
+    float minZ[4];
+    float maxX[4];
+    float maxY[4];
+    float maxZ[4];
+    Child child[4];
+
+    void SetBox(int slot, const Aabb& box);
+    Aabb BoxOf(int slot) const;
+  };
+  // The binary tree the build makes first.
+  struct BinaryNode {
+    Aabb box[2];
+    Child child[2];
+  };
+  // A ray reduced to what the slab tests need: one multiply and one subtraction per plane.
+  struct Slabs {
+    Vec3 inverse;
+    Vec3 low;   // (origin + inflate) * inverse
+    Vec3 high;  // (origin - inflate) * inverse
+  };
+  static constexpr int kStackSize = 192;
+
+  struct BuildInput {
+    const std::vector<Aabb>& boxes;
+    const std::vector<Vec3>& centers;
+    Splitting splitting;
+    std::vector<BinaryNode>& binary;
+  };
+  Child Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds);
+  // The surface area heuristic's split point of items_[begin, end), or -1 when none helps.
+  int SurfaceAreaSplit(int begin, int end, const Aabb& centerBounds, const BuildInput& input);
+  Child Collapse(const Child& child, const std::vector<BinaryNode>& binary);
+  Aabb RefitChild(const Child& child) const;
+  // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
+  static int EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]);
+  static int OverlapFour(const Node& node, const Aabb& box);
+  static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
+
+  std::vector<Node> nodes_;
+  Aabb rootBox_ = Aabb::Empty();
+  Child root_ = kNoChild;
+  std::vector<std::int32_t> items_;
+  // The items' own boxes, in the order of items_: a leaf holds two items, and its box covers
+  // both.
+  std::vector<Aabb> itemBoxes_;
+};
+
+inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) {
+  // Plain comparisons: std::fmin and std::fmax honour NaN rules and end up as library calls.
+  const auto least = [](float a, float b) { return a < b ? a : b; };
+  const auto most = [](float a, float b) { return a > b ? a : b; };
+  const float x1 = box.min.x * slabs.inverse.x - slabs.low.x;
+  const float x2 = box.max.x * slabs.inverse.x - slabs.high.x;
+  const float y1 = box.min.y * slabs.inverse.y - slabs.low.y;
+  const float y2 = box.max.y * slabs.inverse.y - slabs.high.y;
+  const float z1 = box.min.z * slabs.inverse.z - slabs.low.z;
+  const float z2 = box.max.z * slabs.inverse.z - slabs.high.z;
+  const float near = most(most(least(x1, x2), least(y1, y2)), most(least(z1, z2), 0.0f));
+  const float far = least(least(most(x1, x2), most(y1, y2)), least(most(z1, z2), maxDistance));
+  return near <= far ? near : -1.0f;
+}
+
+inline int Bvh::EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]) {
+#if defined(__SSE2__)
+  const auto slab = [](const float* low, const float* high, float inverse, float entry, float exit,
+                       __m128& nearOut, __m128& farOut) {
+    const __m128 scale = _mm_set1_ps(inverse);
+    const __m128 t1 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(low), scale), _mm_set1_ps(entry));
+    const __m128 t2 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(high), scale), _mm_set1_ps(exit));
+    nearOut = _mm_min_ps(t1, t2);
+    farOut = _mm_max_ps(t1, t2);
+  };
+  __m128 nearX, farX, nearY, farY, nearZ, farZ;
+  slab(node.minX, node.maxX, slabs.inverse.x, slabs.low.x, slabs.high.x, nearX, farX);
+  slab(node.minY, node.maxY, slabs.inverse.y, slabs.low.y, slabs.high.y, nearY, farY);
+  slab(node.minZ, node.maxZ, slabs.inverse.z, slabs.low.z, slabs.high.z, nearZ, farZ);
+  const __m128 enter = _mm_max_ps(_mm_max_ps(nearX, nearY), _mm_max_ps(nearZ, _mm_setzero_ps()));
+  const __m128 leave =
+      _mm_min_ps(_mm_min_ps(farX, farY), _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
+  _mm_storeu_ps(near, enter);
+  return _mm_movemask_ps(_mm_cmple_ps(enter, leave));
+#else
+  int mask = 0;
+  for (int slot = 0; slot < 4; ++slot) {
+    near[slot] = Enter(node.BoxOf(slot), slabs, maxDistance);
+    if (near[slot] >= 0.0f) mask |= 1 << slot;
+  }
+  return mask;
+#endif
+}
+
+inline int Bvh::OverlapFour(const Node& node, const Aabb& box) {
+#if defined(__SSE2__)
+  const auto within = [](const float* low, const float* high, float boxLow, float boxHigh) {
+    return _mm_and_ps(_mm_cmple_ps(_mm_load_ps(low), _mm_set1_ps(boxHigh)),
+                      _mm_cmpge_ps(_mm_load_ps(high), _mm_set1_ps(boxLow)));
+  };
+  const __m128 x = within(node.minX, node.maxX, box.min.x, box.max.x);
+  const __m128 y = within(node.minY, node.maxY, box.min.y, box.max.y);
+  const __m128 z = within(node.minZ, node.maxZ, box.min.z, box.max.z);
+  return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(x, y), z));
+#else
+  int mask = 0;
+  for (int slot = 0; slot < 4; ++slot) {
+    if (node.BoxOf(slot).Overlaps(box)) mask |= 1 << slot;
+  }
+  return mask;
+#endif
+}
+
+template <typename Visit>
+void Bvh::Query(const Aabb& box, Visit&& visit) const {
+  if (items_.empty() || !rootBox_.Overlaps(box)) return;
+  Child stack[kStackSize];
+  int top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const Child child = stack[--top];
+    if (child.count > 0) {
+      for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
+        if (itemBoxes_[static_cast<std::size_t>(i)].Overlaps(box)) {
+          visit(items_[static_cast<std::size_t>(i)]);
+        }
+      }
+      continue;
+    }
+    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
+    const int mask = OverlapFour(node, box);
+    for (int slot = 0; slot < 4; ++slot) {
+      if (((mask >> slot) & 1) != 0 && node.child[slot].count >= 0) stack[top++] = node.child[slot];
+    }
+  }
+}
+
+template <typename Test>
+void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
+                  Test&& test) const {
+  if (items_.empty()) return;
+  // A huge finite inverse instead of infinity: a slab parallel to the ray then gives huge
+  // opposite bounds (origin inside it) or a huge miss, never 0 times infinity.
+  const auto invert = [](float d) {
+    return std::fabs(d) > 1e-20f ? 1.0f / d : std::copysign(1e30f, d);
+  };
+  Slabs slabs;
+  slabs.inverse = {invert(direction.x), invert(direction.y), invert(direction.z)};
+  const Vec3 grow{inflate, inflate, inflate};
+  slabs.low = Vec3::Scale(origin + grow, slabs.inverse);
+  slabs.high = Vec3::Scale(origin - grow, slabs.inverse);
+  const float rootNear = Enter(rootBox_, slabs, maxDistance);
+  if (rootNear < 0.0f) return;
+  // Children and their entry distances on separate stacks: a pair written as two stores and
+  // read back as one load would stall on every pop.
+  Child stackChild[kStackSize];
+  float stackNear[kStackSize];
+  int top = 0;
+  stackChild[top] = root_;
+  stackNear[top] = rootNear;
+  ++top;
+  while (top > 0) {
+    --top;
+    if (stackNear[top] > maxDistance) continue;
+    const Child child = stackChild[top];
+    if (child.count > 0) {
+      for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
+        if (child.count == 1 ||
+            Enter(itemBoxes_[static_cast<std::size_t>(i)], slabs, maxDistance) >= 0.0f) {
+          test(items_[static_cast<std::size_t>(i)], maxDistance);
+        }
+      }
+      continue;
+    }
+    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
+    float near[4];
+    const int mask = EnterFour(node, slabs, maxDistance, near);
+    // Push the entered children farthest first, so the nearest is walked first.
+    int order[4];
+    int entered = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+      if (((mask >> slot) & 1) == 0 || node.child[slot].count < 0) continue;
+      int at = entered++;
+      while (at > 0 && near[order[at - 1]] < near[slot]) {
+        order[at] = order[at - 1];
+        --at;
+      }
+      order[at] = slot;
+    }
+    for (int k = 0; k < entered; ++k) {
+      stackChild[top] = node.child[order[k]];
+      stackNear[top] = near[order[k]];
+      ++top;
+    }
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/vec3.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/proxy_set.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/physics/world_shape.h"
+#include "engine/scene/world_module.h"
+
+namespace eng {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class World;
+
+// One collider as the debug view draws it.
+struct DebugShape {
+  WorldShape shape;
+  bool isTrigger = false;
+  bool isStatic = false;
+  int layer = 0;
+};
+
+// The physics of one world: registered bodies and colliders, the simulation step, contact and
+// sensor notifications, and ray, sphere-sweep and overlap queries. Made on first use by
+// `world.Module<PhysicsWorld>()`; colliders and bodies register themselves when they come to life.
+//
+// A step, at the fixed rate: forces, gravity and drag change the velocities; solid contacts
+// (found ahead of time, so a body does not sink in before it is stopped) take out the velocity
+// that would carry bodies into each other, with friction; bodies move; what still overlaps is
+// pushed apart; fast bodies are swept from where the last step left them; the game's transforms
+// are written. Then pairs that began touching are reported: contact-enter for two solid
+// colliders, sensor-enter for a solid collider in a trigger, each to the components on both
+// colliders' objects and on their bodies' objects (each object once), in a list built during the
+// step. Notifications may switch objects off, clone and remove; a collider switched off before
+// its turn is not reported.
+//
+// Queries see every registered collider on a layer in the mask; triggers only when the settings
+// say so. A shape that contains the start of a ray, or that the starting sphere of a sweep
+// overlaps, is not reported. Bodies are seen where they stood at the first query of the frame
+// (or at the last step, if that came later).
+class PhysicsWorld : public WorldModule {
+ public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  // Two solid colliders closer than this count as touching, so a body resting on the ground
+  // keeps one contact instead of entering anew at every step.
+  static constexpr float kContactMargin = 0.01f;
+
+  explicit PhysicsWorld(World& world);
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  ~PhysicsWorld() override;
+
+  const PhysicsSettings& Settings() const { return settings_; }
+  // Takes the content's settings; a physics step they set goes to the world's clock.
+  void ApplySettings(const PhysicsSettings& settings);
+  Vec3 Gravity() const { return settings_.gravity; }
+  void SetGravity(const Vec3& gravity) { settings_.gravity = gravity; }
+  bool QueriesHitTriggers() const { return settings_.queriesHitTriggers; }
+  void SetQueriesHitTriggers(bool hit) { settings_.queriesHitTriggers = hit; }
+  bool LayersCollide(int a, int b) const { return settings_.LayersCollide(a, b); }
+  void SetLayersCollide(int a, int b, bool collide) { settings_.SetLayersCollide(a, b, collide); }
+
+  // --- Queries. Directions need not be unit length; a zero direction finds nothing. ---
+  // The nearest collider along the ray within maxDistance.
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+               float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultQueryMask);
+  // The first collider a sphere of `radius` meets when its centre moves from `origin` along
+  // `direction` for at most maxDistance.
+  bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                  float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultQueryMask);
+  // Every collider that overlaps or touches the sphere.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                       std::uint32_t layerMask = kDefaultQueryMask);
+
+  // Every registered collider's world shape, for drawing.
+  std::vector<DebugShape> DebugShapes();
+  std::size_t BodyCount() const { return bodies_.size(); }
+  // Simulation steps run so far.
+  std::uint64_t StepCount() const { return stepCount_; }
+  std::size_t ColliderCount() const {
+    return static_cast<std::size_t>(statics_.LiveCount() + dynamics_.LiveCount());
+  }
+
+  void SimulationStep(float fixedDeltaTime) override;
+  void SceneUnloaded() override;
+
+  // The simulated body a collider on `object` belongs to: on the object or its nearest ancestor.
+  static Rigidbody* FindBodyFor(const GameObject& object);
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct StepScratch;
+
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  // Moves a registered collider to the body it now belongs to (or to the static set).
+  void Reattach(Collider& collider);
+  ColliderProxy& ProxyOf(const Collider& collider);
+  void Unlink(Collider& collider);
+
+  // Brings the trees and the moving shapes up to date for a query.
+  void PrepareQueries();
+  void RefreshStatics(bool force);
+  void SyncDynamicShapes();
+  // Compacts a set and tells its colliders their new places.
+  void CompactSet(ProxySet& set);
+
+  // Step phases, in order.
+  void GatherBodies(float dt);
+  void GatherShapes(float dt);
+  void FindPairs();
+  void SolveVelocities(float dt);
+  void MoveBodies(float dt);
+  void ProjectPositions();
+  void SweepFastBodies(float dt);
+  void WriteBack();
+  void DetectTouches();
+  void DispatchEvents();
+
+  World& world_;
+  PhysicsSettings settings_;
+  ProxySet statics_;
+  ProxySet dynamics_;
+  std::vector<Rigidbody*> bodies_;
+  std::uint32_t nextId_ = 1;
+  std::uint64_t stepCount_ = 0;
+  // A static shape's fields changed: rebuild its tree before the next query.
+  bool staticTreeStale_ = false;
+  // The frame whose transforms the moving shapes were last read from; -1 forces a reread.
+  std::int64_t syncedFrame_ = -1;
+  // Pairs touching at the end of the last step, as sorted keys of their collider ids.
+  std::vector<std::uint64_t> touching_;
+  std::unique_ptr<StepScratch> scratch_;
+};
+
+}  // namespace eng

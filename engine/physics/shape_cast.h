@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/vec3.h"
+#include "engine/physics/world_shape.h"
+
+namespace eng {
+
+// Where a ray or a moving sphere first meets one shape: how far along the unit direction it got,
+// the point of the shape struck and the shape's outward normal there.
+struct ShapeHit {
+  float distance = 0.0f;
+  Vec3 point;
+  Vec3 normal = Vec3::Up();
+};
+
+// Exact ray test. A shape that contains the origin is not struck (a ray leaving a shape sees
+// nothing of it); an origin on the surface, heading in, strikes at distance 0.
+bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+                  float maxDistance, ShapeHit& hit);
+
+// Exact sweep of a sphere of `radius` whose centre starts at `origin`. A shape that the starting
+// sphere overlaps by more than `skipDepth` is not struck; one overlapped less deeply is struck at
+// distance 0 when the motion heads into it. Queries pass 0: every overlapped shape is skipped.
+bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
+                     const Vec3& unitDirection, float maxDistance, ShapeHit& hit,
+                     float skipDepth = 0.0f);
+
+}  // namespace eng

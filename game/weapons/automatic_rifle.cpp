@@ -1,0 +1,10 @@
+#include "game/weapons/automatic_rifle.h"
+
+namespace gunrush {
+
+void AutomaticRifle::Shoot() { StartBurst(SprayBurst(kShotCount, kSpread)); }
+
+// The spray plays the flash itself, at every third shot.
+void AutomaticRifle::CreateBullet(float x, float y, float z) { SpawnBullet(x, y, z); }
+
+}  // namespace gunrush

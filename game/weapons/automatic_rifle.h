@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/weapons/gun_base.h"
+
+namespace gunrush {
+
+// A spray of 10 shots 0.05 s apart, each turned by up to 5 degrees of pitch and of yaw; the flash
+// plays at every third shot.
+class AutomaticRifle : public GunBase {
+ public:
+  using GunBase::GunBase;
+
+  void Shoot() override;
+
+ private:
+  void CreateBullet(float x, float y, float z) override;
+
+  static constexpr int kShotCount = 10;
+  static constexpr float kSpread = 5.0f;
+};
+
+}  // namespace gunrush

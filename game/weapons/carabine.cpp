@@ -1,0 +1,19 @@
+#include "game/weapons/carabine.h"
+
+namespace gunrush {
+
+void Carabine::Shoot() { StartBurst(Burst()); }
+
+eng::Sequence Carabine::Burst() {
+  for (int shot = 0; shot < kShotCount; ++shot) {
+    if (shot > 0) co_await eng::WaitSeconds(kInterval);
+    CreateBullet(0.0f, 0.0f, 0.0f);
+  }
+}
+
+void Carabine::CreateBullet(float x, float y, float z) {
+  PlayShootFire();
+  SpawnBullet(x, y, z);
+}
+
+}  // namespace gunrush

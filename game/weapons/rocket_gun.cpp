@@ -1,0 +1,12 @@
+#include "game/weapons/rocket_gun.h"
+
+namespace gunrush {
+
+void RocketGun::Shoot() { CreateBullet(0.0f, 0.0f, 0.0f); }
+
+void RocketGun::CreateBullet(float x, float y, float z) {
+  PlayShootFire();
+  SpawnRocket(x, y, z);
+}
+
+}  // namespace gunrush

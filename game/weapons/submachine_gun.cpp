@@ -1,0 +1,10 @@
+#include "game/weapons/submachine_gun.h"
+
+namespace gunrush {
+
+void SubmachineGun::Shoot() { StartBurst(SprayBurst(kShotCount, kSpread)); }
+
+// The spray plays the flash itself, at every third shot.
+void SubmachineGun::CreateBullet(float x, float y, float z) { SpawnBullet(x, y, z); }
+
+}  // namespace gunrush

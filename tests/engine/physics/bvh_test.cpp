@@ -1,0 +1,103 @@
+#include "engine/physics/bvh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace eng {
+namespace {
+
+std::vector<Aabb> RandomBoxes(std::mt19937& random, int count) {
+  std::uniform_real_distribution<float> place(-30.0f, 30.0f);
+  std::uniform_real_distribution<float> size(0.05f, 3.0f);
+  std::vector<Aabb> boxes;
+  for (int i = 0; i < count; ++i) {
+    const Vec3 center{place(random), place(random) * 0.1f, place(random)};
+    boxes.push_back(Aabb::Around(center, {size(random), size(random), size(random)}));
+  }
+  // A floor under everything, as arenas have.
+  boxes.push_back({{-30, -1, -30}, {30, 0, 30}});
+  return boxes;
+}
+
+// The distance at which a ray enters a box, or -1.
+float EnterBox(const Aabb& box, const Vec3& origin, const Vec3& direction) {
+  float near = 0.0f;
+  float far = std::numeric_limits<float>::max();
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(direction[i]) < 1e-9f) {
+      if (origin[i] < box.min[i] || origin[i] > box.max[i]) return -1.0f;
+      continue;
+    }
+    float t1 = (box.min[i] - origin[i]) / direction[i];
+    float t2 = (box.max[i] - origin[i]) / direction[i];
+    if (t1 > t2) std::swap(t1, t2);
+    near = std::max(near, t1);
+    far = std::min(far, t2);
+  }
+  return near <= far ? near : -1.0f;
+}
+
+TEST(PhysicsBvh, BoxQueriesFindExactlyTheOverlappingItems) {
+  std::mt19937 random(5);
+  std::vector<Aabb> boxes = RandomBoxes(random, 700);
+  Bvh tree;
+  tree.Build(boxes);
+  std::uniform_real_distribution<float> place(-32.0f, 32.0f);
+  for (int round = 0; round < 2; ++round) {
+    for (int q = 0; q < 200; ++q) {
+      const Aabb query =
+          Aabb::Around({place(random), place(random) * 0.1f, place(random)}, {2.0f, 1.0f, 2.0f});
+      std::vector<int> found;
+      tree.Query(query, [&](int item) { found.push_back(item); });
+      std::vector<int> expected;
+      for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+        if (boxes[static_cast<std::size_t>(i)].Overlaps(query)) expected.push_back(i);
+      }
+      std::sort(found.begin(), found.end());
+      ASSERT_EQ(found, expected);
+    }
+    // Move everything and refit: the old topology must still find everything.
+    for (Aabb& box : boxes) box = box.Translated({place(random) * 0.1f, 0, place(random) * 0.1f});
+    tree.Refit(boxes);
+  }
+}
+
+TEST(PhysicsBvh, RaysReachTheNearestItemAndPruneFartherOnes) {
+  std::mt19937 random(11);
+  const std::vector<Aabb> boxes = RandomBoxes(random, 500);
+  Bvh tree;
+  tree.Build(boxes);
+  std::uniform_real_distribution<float> place(-30.0f, 30.0f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int tested = 0;
+  for (int q = 0; q < 300; ++q) {
+    const Vec3 origin{place(random), 5.0f, place(random)};
+    const Vec3 direction =
+        Vec3{unit(random), -0.3f - std::fabs(unit(random)), unit(random)}.Normalized();
+    float best = 1000.0f;
+    int nearest = -1;
+    tree.CastRay(origin, direction, 0.0f, best, [&](int item, float& limit) {
+      ++tested;
+      const float t = EnterBox(boxes[static_cast<std::size_t>(item)], origin, direction);
+      if (t >= 0.0f && t < limit) {
+        limit = t;
+        nearest = item;
+      }
+    });
+    float expected = 1000.0f;
+    for (const Aabb& box : boxes) {
+      const float t = EnterBox(box, origin, direction);
+      if (t >= 0.0f && t < expected) expected = t;
+    }
+    ASSERT_EQ(nearest >= 0, expected < 1000.0f);
+    EXPECT_FLOAT_EQ(best, expected);
+  }
+  // Far fewer item tests than a brute-force walk over every box.
+  EXPECT_LT(tested, 300 * 50);
+}
+
+}  // namespace
+}  // namespace eng
