@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace eng {
 namespace {
@@ -73,6 +74,7 @@ void World::RunPhysics() {
   while (physicsAccumulator_ + kStepTolerance >= step) {
     physicsAccumulator_ -= step;
     time_.SetInPhysicsStep(true);
+    listsLocked_ = true;
     const std::size_t count = physicsList_.size();
     for (std::size_t i = 0; i < count; ++i) {
       Component* component = physicsList_[i];
@@ -82,12 +84,15 @@ void World::RunPhysics() {
       component->OnPhysicsStep();
       if (!component->wantsPhysicsStep_) listsDirty_ = true;
     }
+    listsLocked_ = false;
+    FlushPendingEnlist();
     for (auto& entry : modules_) entry.second->SimulationStep(step);
     time_.SetInPhysicsStep(false);
   }
 }
 
 void World::RunFrameSteps() {
+  listsLocked_ = true;
   const std::size_t count = frameList_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* component = frameList_[i];
@@ -98,6 +103,8 @@ void World::RunFrameSteps() {
     component->OnFrame();
     if (!component->wantsFrameStep_) listsDirty_ = true;
   }
+  listsLocked_ = false;
+  FlushPendingEnlist();
 }
 
 void World::EndOfFrame() {
@@ -146,6 +153,7 @@ void World::UnloadScene() {
   std::erase_if(frameList_, [](const Component* c) { return c->removed_; });
   std::erase_if(physicsList_, [](const Component* c) { return c->removed_; });
   std::erase_if(unstarted_, [](const Component* c) { return c->removed_; });
+  std::erase_if(pendingEnlist_, [](const Component* c) { return c->removed_; });
   removals_.clear();
   delayedRemovals_.clear();
   sequences_.StopEverything();
@@ -248,6 +256,7 @@ void World::RunRemovals() {
       std::erase_if(frameList_, [](const Component* c) { return c->removed_; });
       std::erase_if(physicsList_, [](const Component* c) { return c->removed_; });
       std::erase_if(unstarted_, [](const Component* c) { return c->removed_; });
+      std::erase_if(pendingEnlist_, [](const Component* c) { return c->removed_; });
     }
     // Freeing a parent frees its children, whose references then read empty.
     for (const auto& ref : batch) {
@@ -309,15 +318,45 @@ void World::Adopt(GameObject& object) {
   }
 }
 
-void World::Register(Component& component) {
-  component.serial_ = nextSerial_++;
-  frameList_.push_back(&component);
-  physicsList_.push_back(&component);
+void World::Register(Component& component) { component.serial_ = nextSerial_++; }
+
+namespace {
+void InsertBySerial(std::vector<Component*>& list, Component& component, std::uint64_t serial,
+                    const std::function<std::uint64_t(const Component*)>& serialOf) {
+  if (list.empty() || serialOf(list.back()) < serial) {
+    list.push_back(&component);
+    return;
+  }
+  const auto at = std::lower_bound(list.begin(), list.end(), serial,
+                                   [&](const Component* c, std::uint64_t s) { return serialOf(c) < s; });
+  list.insert(at, &component);
+}
+}  // namespace
+
+void World::Enlist(Component& component) {
+  if (listsLocked_) {
+    pendingEnlist_.push_back(&component);
+    return;
+  }
+  const auto serialOf = [](const Component* c) { return c->serial_; };
+  InsertBySerial(frameList_, component, component.serial_, serialOf);
+  InsertBySerial(physicsList_, component, component.serial_, serialOf);
+}
+
+void World::FlushPendingEnlist() {
+  std::vector<Component*> pending;
+  pending.swap(pendingEnlist_);
+  for (Component* component : pending) {
+    if (!component->removed_) Enlist(*component);
+  }
 }
 
 void World::CreateComponent(Component& component) {
   if (component.created_ || component.removed_) return;
   component.created_ = true;
+  // Only components that have come to life take part in the steps: the many objects that a
+  // scene holds switched off (other levels' arenas and bot groups) cost nothing per frame.
+  Enlist(component);
   component.OnCreate();
   unstarted_.push_back(&component);
   if (component.enabled_ && !component.enabledCalled_ && !component.removed_ &&

@@ -126,6 +126,9 @@ class World {
   // Lifecycle glue called by GameObject and Component.
   void Adopt(GameObject& object);
   void Register(Component& component);
+  // Joins the frame and physics lists, keeping them in the order components came into being.
+  void Enlist(Component& component);
+  void FlushPendingEnlist();
   void CreateComponent(Component& component);
   void ObjectActivationChanged(GameObject& object, bool active);
   void ComponentEnabledChanged(Component& component, bool enabled);
@@ -155,6 +158,9 @@ class World {
   std::vector<Component*> physicsList_;
   std::vector<Component*> unstarted_;
   bool listsDirty_ = false;
+  // While the lists are walked, components that come to life wait here to join them.
+  bool listsLocked_ = false;
+  std::vector<Component*> pendingEnlist_;
   double physicsAccumulator_ = 0.0;
 
   std::vector<Ref<GameObject>> removals_;
