@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include <sys/resource.h>
 #include <vector>
 
 #include "app/autopilot.h"
@@ -38,6 +39,13 @@ struct LevelSummary {
   std::map<int, int> guns;  // gun level reached -> matches
   std::vector<int> botLevels;
 };
+
+// The largest resident memory of this process so far, in mebibytes.
+double PeakMemoryMiB() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kibibytes
+}
 
 double Mean(const std::vector<double>& values) {
   if (values.empty()) return 0.0;
@@ -88,7 +96,8 @@ void PrintSummary(std::ostream& out, const std::map<int, LevelSummary>& levels,
   out << "gunrush headless: " << played.size() << " match(es), " << std::fixed
       << std::setprecision(1) << simulatedSeconds << " s simulated in " << std::setprecision(2)
       << wallSeconds << " s (" << std::setprecision(0)
-      << (wallSeconds > 0 ? simulatedSeconds / wallSeconds : 0.0) << " simulated s per s)\n";
+      << (wallSeconds > 0 ? simulatedSeconds / wallSeconds : 0.0) << " simulated s per s), peak "
+      << std::setprecision(1) << PeakMemoryMiB() << " MiB resident\n";
   for (const auto& [level, summary] : levels) {
     out << "level " << level << ": " << summary.wins << " won, " << summary.losses << " lost, "
         << summary.timeouts << " timed out; match time " << std::setprecision(1)
@@ -135,6 +144,7 @@ nlohmann::json SummaryJson(const std::map<int, LevelSummary>& levels,
           {"matchCount", played.size()},
           {"simulatedSeconds", simulatedSeconds},
           {"wallSeconds", wallSeconds},
+          {"peakMemoryMiB", PeakMemoryMiB()},
           {"levels", levelList},
           {"matches", matchList},
           {"digest", digest}};
