@@ -57,10 +57,11 @@ class LifecycleTest : public ::testing::Test {
   }
   std::vector<std::string> Take() { return std::exchange(journal_, {}); }
 
+  // Declared before the world: the world's teardown still reports removals into it.
+  std::vector<std::string> journal_;
   std::ostringstream logText_;
   Log log_{logText_};
   World world_;
-  std::vector<std::string> journal_;
 };
 
 TEST_F(LifecycleTest, CreationRunsAtOnceStartBeforeFirstStepsInCreationOrder) {
