@@ -75,8 +75,7 @@ bool Autopilot::IsBlocked(eng::World& world, const eng::Vec3& from,
                                                       kLookAhead, kObstacleMask);
 }
 
-eng::Vec3 Autopilot::AvoidObstacles(eng::World& world, const eng::Vec3& from,
-                                    eng::Vec3 direction) {
+eng::Vec3 Autopilot::AvoidObstacles(eng::World& world, const eng::Vec3& from, eng::Vec3 direction) {
   if (!IsBlocked(world, from, direction)) return direction;
   // Try ever wider swerves, first on the side that worked last time.
   for (const float angle : {35.0f, 70.0f, 105.0f, 140.0f}) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
-
-#include <vector>
 
 namespace eng {
 class GameObject;

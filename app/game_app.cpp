@@ -12,8 +12,7 @@
 
 namespace gunrush {
 
-GameApp::GameApp(GameAppOptions options, eng::Log& log)
-    : options_(std::move(options)), log_(log) {
+GameApp::GameApp(GameAppOptions options, eng::Log& log) : options_(std::move(options)), log_(log) {
   if (options_.contentRoot.empty()) options_.contentRoot = DefaultContentRoot();
   RegisterAllComponents(registry_);
   loader_ = std::make_unique<eng::ContentLoader>(registry_, options_.contentRoot, log_);
@@ -76,8 +75,8 @@ void GameApp::InstallServices() {
     services.SetAnalytics(std::make_unique<eng::MemoryAnalyticsClient>());
     return;
   }
-  const auto section = settings_.raw.contains("analytics") ? settings_.raw["analytics"]
-                                                             : nlohmann::json::object();
+  const auto section =
+      settings_.raw.contains("analytics") ? settings_.raw["analytics"] : nlohmann::json::object();
   eng::AnalyticsSettings analytics = eng::ReadAnalyticsSettings(section, log_);
   if (!options_.analyticsFile.empty()) analytics.file = options_.analyticsFile;
   services.SetAnalytics(eng::MakeAnalyticsClient(analytics, log_));

@@ -1,5 +1,7 @@
 #include "app/headless_runner.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-#include <sys/resource.h>
 #include <vector>
 
 #include "app/autopilot.h"
@@ -206,7 +207,8 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
   for (int m = 0; m < options.matches; ++m) {
     if (m > 0 && !world.LoadSceneNow("Main")) return 2;
     std::size_t frame = 0;
-    const std::vector<eng::Vec2>* frames = replay ? &replay->matches[static_cast<std::size_t>(m)] : nullptr;
+    const std::vector<eng::Vec2>* frames =
+        replay ? &replay->matches[static_cast<std::size_t>(m)] : nullptr;
     StickSource stick = [&](eng::World& w, std::int64_t) -> eng::Vec2 {
       switch (options.input) {
         case RunnerOptions::Input::kAutopilot:
@@ -219,11 +221,11 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
       return {};
     };
     std::vector<eng::Vec2> recorded;
-    const MatchReport report = PlayMatch(world, stick, options.timeLimitSeconds,
-                                         [&](eng::Vec2 value) {
-                                           recorded.push_back(value);
-                                           ++frame;
-                                         });
+    const MatchReport report =
+        PlayMatch(world, stick, options.timeLimitSeconds, [&](eng::Vec2 value) {
+          recorded.push_back(value);
+          ++frame;
+        });
     record.matches.push_back(std::move(recorded));
     StateDigest matchDigest;
     matchDigest.AddWorld(world);

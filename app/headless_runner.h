@@ -13,12 +13,12 @@ struct RunnerOptions {
   int level = 0;                      // the level counter before the first match
   std::uint64_t seed = 1;
   int matches = 1;
-  double timeLimitSeconds = 300.0;    // game time per match
+  double timeLimitSeconds = 300.0;  // game time per match
   Input input = Input::kAutopilot;
-  std::filesystem::path replayFile;   // with Input::kReplay
-  std::filesystem::path recordFile;   // empty: no recording
+  std::filesystem::path replayFile;  // with Input::kReplay
+  std::filesystem::path recordFile;  // empty: no recording
   bool json = false;
-  bool progress = true;               // a progress bar on the error stream for several matches
+  bool progress = true;  // a progress bar on the error stream for several matches
 };
 
 // Plays matches of "Main" without a window, at 100 frames per second of game time, as fast as the

@@ -23,8 +23,8 @@ struct MatchReport {
   MatchOutcome outcome = MatchOutcome::kTimeout;
   double seconds = 0.0;  // game time from the scene load to the end
   int frames = 0;
-  int points = 0;        // the HUD's points: one per kill credited to the player
-  int gunLevel = 0;      // the player's gun at the end, 0 to 5
+  int points = 0;    // the HUD's points: one per kill credited to the player
+  int gunLevel = 0;  // the player's gun at the end, 0 to 5
   std::vector<int> botLevels;
 };
 

@@ -23,7 +23,8 @@ class Writer {
     unsigned char bytes[sizeof(T)];
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof(T));
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
     Bytes(bytes, sizeof(T));
   }
   std::string Take() { return std::move(out_); }
@@ -47,7 +48,8 @@ class Reader {
     unsigned char bytes[sizeof(T)];
     if (!Bytes(bytes, sizeof(T))) return false;
     std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
     std::memcpy(&value, &bits, sizeof(T));
     return true;
   }
@@ -58,7 +60,8 @@ class Reader {
 };
 
 std::int16_t ToAxis(float value) {
-  return static_cast<std::int16_t>(std::lround(std::fmax(-1.0f, std::fmin(1.0f, value)) * kAxisSteps));
+  return static_cast<std::int16_t>(
+      std::lround(std::fmax(-1.0f, std::fmin(1.0f, value)) * kAxisSteps));
 }
 
 }  // namespace

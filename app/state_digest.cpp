@@ -57,8 +57,8 @@ void StateDigest::AddWorld(eng::World& world) {
     AddInt(bot->kills);
     AddInt(bot->GetIsDie() ? 1 : 0);
   }
-  auto* memory = dynamic_cast<eng::MemoryAnalyticsClient*>(
-      &world.Module<eng::PlatformServices>().Analytics());
+  auto* memory =
+      dynamic_cast<eng::MemoryAnalyticsClient*>(&world.Module<eng::PlatformServices>().Analytics());
   if (memory == nullptr) return;
   for (const auto& event : memory->Events()) {
     AddString(event.name);

@@ -44,8 +44,7 @@ void BM_MatchSimulatedSecondsPerSecond(benchmark::State& state) {
     app.reset();
     state.ResumeTiming();
   }
-  state.counters["sim_s_per_s"] =
-      benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   Level::Reset();
 }
 BENCHMARK(BM_MatchSimulatedSecondsPerSecond)
@@ -66,8 +65,8 @@ void SpreadBots(eng::World& world, int count) {
   for (int i = 0; i < count; ++i) {
     const float x = -240.0f + 12.0f * static_cast<float>(i % perRow);
     const float z = 40.0f + 12.0f * static_cast<float>(i / perRow);
-    eng::GameObject& clone = world.Clone(*bot, {x, 0.3f, z}, eng::Quat::Euler(0, 37.0f * i, 0),
-                                         group);
+    eng::GameObject& clone =
+        world.Clone(*bot, {x, 0.3f, z}, eng::Quat::Euler(0, 37.0f * i, 0), group);
     clone.SetName("BenchBot_" + std::to_string(i));
   }
 }
@@ -85,11 +84,12 @@ void BM_FrameCostByBotCount(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) world.HeadlessFrame();  // start steps, first scans, settling
   for (auto _ : state) world.HeadlessFrame();
   state.counters["bots"] = bots;
-  state.counters["per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["per_bot_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * bots,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_bot_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * bots,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   Level::Reset();
 }
 BENCHMARK(BM_FrameCostByBotCount)

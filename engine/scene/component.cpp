@@ -27,9 +27,9 @@ SequenceHandle Component::StartSequence(Sequence routine) {
   if (owner_ == nullptr || owner_->GetWorld() == nullptr || removed_) return {};
   World& world = *owner_->GetWorld();
   if (!owner_->ActiveInHierarchy()) {
-    world.GetLog().WarningOnce("sequence-on-inactive:" + owner_->Name(),
-                               "a timed sequence cannot start on the inactive object \"" +
-                                   owner_->Name() + "\"");
+    world.GetLog().WarningOnce(
+        "sequence-on-inactive:" + owner_->Name(),
+        "a timed sequence cannot start on the inactive object \"" + owner_->Name() + "\"");
     return {};
   }
   const Time& time = world.GetTime();

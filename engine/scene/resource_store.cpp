@@ -74,8 +74,7 @@ std::vector<std::shared_ptr<void>> ResourceStore::LoadAllErased(std::type_index 
   for (const auto& file : files) {
     for (auto it = first; it != last; ++it) {
       if (file.extension() != it->second.extension) continue;
-      const std::string key =
-          std::string(folder) + "/" + file.stem().string();
+      const std::string key = std::string(folder) + "/" + file.stem().string();
       if (auto loaded = LoadFile(type, it->second, file, key)) found.push_back(std::move(loaded));
     }
   }

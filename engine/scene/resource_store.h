@@ -17,8 +17,8 @@ namespace eng {
 class ResourceStore {
  public:
   template <typename T>
-  using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path& file,
-                                                  std::string& error)>;
+  using Loader =
+      std::function<std::shared_ptr<T>(const std::filesystem::path& file, std::string& error)>;
 
   explicit ResourceStore(std::filesystem::path root = {}) : root_(std::move(root)) {}
 

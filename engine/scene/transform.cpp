@@ -39,7 +39,8 @@ Quat Transform::Rotation() const { return WorldPose().rotation; }
 Vec3 Transform::LossyScale() const { return WorldPose().scale; }
 
 void Transform::SetPosition(const Vec3& worldPosition) {
-  SetLocalPosition(parent_ == nullptr ? worldPosition : parent_->InverseTransformPoint(worldPosition));
+  SetLocalPosition(parent_ == nullptr ? worldPosition
+                                      : parent_->InverseTransformPoint(worldPosition));
 }
 
 void Transform::SetRotation(const Quat& worldRotation) {
@@ -106,7 +107,8 @@ bool Transform::SetParent(Transform& newParent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetPositionAndRotation(worldPosition, worldRotation);
     const Vec3 parentScale = target.LossyScale();
-    SetLocalScale({worldScale.x * SafeInverse(parentScale.x), worldScale.y * SafeInverse(parentScale.y),
+    SetLocalScale({worldScale.x * SafeInverse(parentScale.x),
+                   worldScale.y * SafeInverse(parentScale.y),
                    worldScale.z * SafeInverse(parentScale.z)});
   }
   owner_->RefreshActiveInHierarchy(target.owner_->ActiveInHierarchy());

@@ -50,8 +50,9 @@ void World::RunPendingStarts() {
   for (int round = 0; round < kMaxStartRounds && !unstarted_.empty(); ++round) {
     std::vector<Component*> batch;
     batch.swap(unstarted_);
-    std::stable_sort(batch.begin(), batch.end(),
-                     [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+      return a->serial_ < b->serial_;
+    });
     std::vector<Component*> waiting;
     for (Component* component : batch) {
       if (component->removed_ || component->started_) continue;
@@ -78,7 +79,8 @@ void World::RunPhysics() {
     const std::size_t count = physicsList_.size();
     for (std::size_t i = 0; i < count; ++i) {
       Component* component = physicsList_[i];
-      if (!component->wantsPhysicsStep_ || !component->started_ || !component->IsActiveAndEnabled()) {
+      if (!component->wantsPhysicsStep_ || !component->started_ ||
+          !component->IsActiveAndEnabled()) {
         continue;
       }
       component->OnPhysicsStep();
@@ -327,8 +329,9 @@ void InsertBySerial(std::vector<Component*>& list, Component& component, std::ui
     list.push_back(&component);
     return;
   }
-  const auto at = std::lower_bound(list.begin(), list.end(), serial,
-                                   [&](const Component* c, std::uint64_t s) { return serialOf(c) < s; });
+  const auto at =
+      std::lower_bound(list.begin(), list.end(), serial,
+                       [&](const Component* c, std::uint64_t s) { return serialOf(c) < s; });
   list.insert(at, &component);
 }
 }  // namespace

@@ -32,8 +32,8 @@ class World {
  public:
   // Builds the objects of a named scene under `root` (which is not yet live); returns false, with
   // the reason in `error`, when the scene cannot be built.
-  using SceneBuilder =
-      std::function<bool(World& world, std::string_view sceneName, GameObject& root, std::string& error)>;
+  using SceneBuilder = std::function<bool(World& world, std::string_view sceneName,
+                                          GameObject& root, std::string& error)>;
 
   World();
   explicit World(Log& log);

@@ -18,6 +18,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "game/combatants/enemy_locator.h"
+#include "game/combatants/fighter_motion.h"
 #include "game/combatants/player.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/hp_viewer.h"
@@ -39,13 +40,11 @@ constexpr std::string_view kNickNameChild = "NickName";
 constexpr std::string_view kPlayerName = "Player";
 constexpr std::string_view kFallbackNick = "Bot";
 constexpr std::string_view kLivingTag = "Enemy";
-constexpr std::string_view kRampTag = "Ramp";
 constexpr std::string_view kInvisibleZoneName = "InvisibleZone";
 constexpr std::string_view kChargeProperty = "_TextScaller";
 
 // Ground probes: along the bot's own down, then straight down in world space for the tilt.
 constexpr float kGroundProbeLength = 1.0f;
-constexpr float kTiltProbeLength = 100.0f;
 // Per-frame limit of the chase steering, in radians and in length; not scaled by frame time.
 constexpr float kSteerRadians = 1.0f;
 constexpr float kSteerLengthDelta = 1.0f;
@@ -276,16 +275,7 @@ void Enemy::CheckGround() {
     SetRangeIndicatorShown(false);
   }
 
-  if (!physics.Raycast(position, eng::Vec3::Down(), hit, kTiltProbeLength)) return;
-  const eng::Vec3 normal = hit.normal;
-  const eng::Quat current = transform.Rotation();
-  const eng::Quat goal = eng::Quat::FromToRotation(transform.Up(), normal) * current;
-  transform.SetRotation(eng::Quat::Lerp(current, goal, kTiltRate * DeltaTime()));
-  if (std::abs(normal.x) >= kSlopeThreshold || std::abs(normal.z) >= kSlopeThreshold) {
-    isRamp_ = true;
-  } else if (isRamp_ && (hit.gameObject == nullptr || !hit.gameObject->CompareTag(kRampTag))) {
-    isRamp_ = false;
-  }
+  fighter_motion::FollowGround(GetWorld(), transform, DeltaTime(), isRamp_);
 }
 
 void Enemy::SpeedControl() {
@@ -300,25 +290,11 @@ void Enemy::SpeedControl() {
       FadingSpeed(kFadeStartSpeed, kRunSpeed);
     }
   }
-  if (rb_ != nullptr) rb_->SetVelocity(rb_->Velocity().ClampedLength(kSpeedLimit));
+  fighter_motion::LimitVelocity(rb_);
 }
 
 void Enemy::FadingSpeed(float startSpeed, float endSpeed) {
-  StartSequence(FadingSpeedSequence(startSpeed, endSpeed));
-}
-
-eng::Sequence Enemy::FadingSpeedSequence(float startSpeed, float endSpeed) {
-  float progress = 0.0f;
-  runSpeed_ = startSpeed;
-  for (;;) {
-    co_await eng::NextFrame();
-    progress += DeltaTime();
-    if (progress >= 1.0f) {
-      runSpeed_ = endSpeed;
-      co_return;
-    }
-    runSpeed_ = startSpeed + (endSpeed - startSpeed) * progress;
-  }
+  StartSequence(fighter_motion::FadeSpeed(GetWorld().GetTime(), runSpeed_, startSpeed, endSpeed));
 }
 
 void Enemy::BotEvadeObstacles() {
@@ -379,9 +355,7 @@ eng::Sequence Enemy::BotRandomRotate() {
 void Enemy::AnimatorController() {
   if (isGrounded_) {
     AnimationState("isAir", false);
-    const eng::Vec3 velocity = rb_ != nullptr ? rb_->Velocity() : eng::Vec3::Zero();
-    AnimationState("isMove", std::abs(velocity.x) > kRunAnimationThreshold ||
-                                 std::abs(velocity.z) > kRunAnimationThreshold);
+    AnimationState("isMove", fighter_motion::IsRunning(rb_));
   } else if (animator_ != nullptr && !animator_->GetBool("isAir")) {
     AnimationState("isAir", true);
   }

@@ -11,6 +11,7 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/combatants/fighter_motion.h"
 #include "game/combatants/i_player.h"
 
 namespace eng {
@@ -45,10 +46,10 @@ class Enemy : public eng::ComponentOf<Enemy>, public IPlayer {
   static constexpr float kRunSpeed = 10.0f;
   static constexpr float kBoostSpeed = 20.0f;
   static constexpr float kFadeStartSpeed = 19.9f;
-  static constexpr float kSpeedLimit = 24.0f;
-  static constexpr float kTiltRate = 5.0f;
-  static constexpr float kSlopeThreshold = 0.1f;
-  static constexpr float kRunAnimationThreshold = 3.0f;
+  static constexpr float kSpeedLimit = fighter_motion::kSpeedLimit;
+  static constexpr float kTiltRate = fighter_motion::kTiltRate;
+  static constexpr float kSlopeThreshold = fighter_motion::kSlopeThreshold;
+  static constexpr float kRunAnimationThreshold = fighter_motion::kRunAnimationThreshold;
   // Obstacle sweep: a sphere from one unit behind the bot along its facing, on layer 10.
   static constexpr float kEvadeRadius = 0.5f;
   static constexpr float kEvadeDistance = 5.0f;
@@ -136,7 +137,6 @@ class Enemy : public eng::ComponentOf<Enemy>, public IPlayer {
   eng::Sequence SmoothRotateSequence(float angle, float speed);
   eng::Sequence BotRandomRotate();
   void FadingSpeed(float startSpeed, float endSpeed);
-  eng::Sequence FadingSpeedSequence(float startSpeed, float endSpeed);
   void AnimationState(const std::string& animName, bool state);
   // Targeting and attack
   void SetEnemyList();

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/combatants/boost_particle.h"
 #include "game/combatants/enemy_locator.h"
+#include "game/combatants/fighter_motion.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/camera_player.h"
 #include "game/presentation/hp_viewer.h"
@@ -64,7 +65,6 @@ constexpr std::string_view kSpawnBulletPath = "PlayerMain/SpawnBullet";
 constexpr std::string_view kRangePath = "PlayerMain/Range";
 constexpr std::string_view kNickNameChild = "NickName";
 constexpr std::string_view kNickPrefix = "Player";
-constexpr std::string_view kRampTag = "Ramp";
 constexpr double kRadiansToClockwiseDegrees = -57.29577951308232;
 
 }  // namespace
@@ -287,22 +287,8 @@ void Player::ProbeGround() {
 }
 
 void Player::ProbeTilt() {
-  eng::Transform& root = GetTransform();
-  eng::RaycastHit hit;
-  if (!GetWorld().Module<eng::PhysicsWorld>().Raycast(root.Position(), eng::Vec3::Down(), hit,
-                                                      kTiltProbeLength)) {
-    return;
-  }
-  const eng::Vec3 normal = hit.normal;
-  const eng::Quat current = root.Rotation();
-  const eng::Quat target = eng::Quat::FromToRotation(root.Up(), normal) * current;
-  root.SetRotation(eng::Quat::Lerp(current, target, GetWorld().GetTime().DeltaTime() * kTiltRate));
-  if (std::abs(normal.x) >= kSlopeThreshold || std::abs(normal.z) >= kSlopeThreshold) {
-    isRamp_ = true;
-  } else if (isRamp_ && (hit.gameObject == nullptr || !hit.gameObject->CompareTag(kRampTag))) {
-    // Level ground tagged "Ramp" keeps a boost going that a slope started.
-    isRamp_ = false;
-  }
+  fighter_motion::FollowGround(GetWorld(), GetTransform(), GetWorld().GetTime().DeltaTime(),
+                               isRamp_);
 }
 
 void Player::ProbeTrick() {
@@ -315,9 +301,7 @@ void Player::ProbeTrick() {
 void Player::AnimatorController() {
   if (isGrounded_) {
     AnimationState("isAir", false);
-    const eng::Vec3 velocity = rb_ != nullptr ? rb_->Velocity() : eng::Vec3{};
-    AnimationState("isMove", std::abs(velocity.x) > kRunAnimationThreshold ||
-                                 std::abs(velocity.z) > kRunAnimationThreshold);
+    AnimationState("isMove", fighter_motion::IsRunning(rb_));
     return;
   }
   // One trick per fall from high enough: "isAir" stays true until the character
@@ -382,26 +366,11 @@ void Player::SpeedControl() {
       FadingSpeed(kFadeStartSpeed, kRunSpeed);
     }
   }
-  if (rb_ != nullptr) rb_->SetVelocity(rb_->Velocity().ClampedLength(kSpeedLimit));
+  fighter_motion::LimitVelocity(rb_);
 }
 
 void Player::FadingSpeed(float startSpeed, float endSpeed) {
-  StartSequence(FadeSequence(startSpeed, endSpeed));
-}
-
-eng::Sequence Player::FadeSequence(float startSpeed, float endSpeed) {
-  float elapsed = 0.0f;
-  runSpeed_ = startSpeed;
-  co_await eng::NextFrame();
-  while (true) {
-    elapsed += GetWorld().GetTime().DeltaTime();
-    if (elapsed >= kFadeSeconds) {
-      runSpeed_ = endSpeed;
-      co_return;
-    }
-    runSpeed_ = startSpeed + (endSpeed - startSpeed) * elapsed;
-    co_await eng::NextFrame();
-  }
+  StartSequence(fighter_motion::FadeSpeed(GetWorld().GetTime(), runSpeed_, startSpeed, endSpeed));
 }
 
 // --- Combat and life ---

@@ -12,6 +12,7 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/combatants/fighter_motion.h"
 #include "game/combatants/i_player.h"
 
 namespace eng {
@@ -50,21 +51,21 @@ class Player : public eng::ComponentOf<Player>, public IPlayer {
   static constexpr float kBoostSpeed = 20.0f;
   // Just under the boost speed, so the physics step that ends a boost starts exactly one fade.
   static constexpr float kFadeStartSpeed = 19.9f;
-  static constexpr float kFadeSeconds = 1.0f;
-  static constexpr float kSpeedLimit = 24.0f;
+  static constexpr float kFadeSeconds = fighter_motion::kFadeSeconds;
+  static constexpr float kSpeedLimit = fighter_motion::kSpeedLimit;
   // In the air the steering force per horizontal axis is runSpeed divided by this.
   static constexpr float kAirSteeringDivisor = 3.0f;
   static constexpr float kAirDownwardForce = 2.0f;
   // Probe lengths in world units: along the character's own down, then straight down.
   static constexpr float kGroundProbeLength = 1.0f;
-  static constexpr float kTiltProbeLength = 100.0f;
+  static constexpr float kTiltProbeLength = fighter_motion::kTiltProbeLength;
   static constexpr float kTrickProbeLength = 7.0f;
   // Fraction of the remaining lean closed per second.
-  static constexpr float kTiltRate = 5.0f;
+  static constexpr float kTiltRate = fighter_motion::kTiltRate;
   // A ground normal with a world x or z part at least this large is a slope (about 5.7 degrees).
-  static constexpr float kSlopeThreshold = 0.1f;
+  static constexpr float kSlopeThreshold = fighter_motion::kSlopeThreshold;
   // "isMove" holds above this speed along world x or z, in units per second.
-  static constexpr float kRunAnimationThreshold = 3.0f;
+  static constexpr float kRunAnimationThreshold = fighter_motion::kRunAnimationThreshold;
   static constexpr int kFirstTrick = 1;
   static constexpr int kLastTrick = 6;
 
@@ -187,7 +188,6 @@ class Player : public eng::ComponentOf<Player>, public IPlayer {
   void BoostParticle();
   void SpeedControl();
   void FadingSpeed(float startSpeed, float endSpeed);
-  eng::Sequence FadeSequence(float startSpeed, float endSpeed);
 
   // --- Combat and life ---
   void AutoShooting();

@@ -23,8 +23,9 @@ const eng::Vec3 kBoomOffset{0, 1, 0};
 
 std::shared_ptr<const eng::GameObject> LoadTemplate(eng::World& world, std::string_view path) {
   std::shared_ptr<const eng::GameObject> loaded = world.Resources().Load<eng::GameObject>(path);
-  if (!loaded) world.GetLog().Error("missing template \"" + std::string(path) + "\": " +
-                                    world.Resources().LastError());
+  if (!loaded)
+    world.GetLog().Error("missing template \"" + std::string(path) +
+                         "\": " + world.Resources().LastError());
   return loaded;
 }
 

@@ -1,3 +1,5 @@
+#include "app/headless_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/headless_runner.h"
 #include "app/replay_file.h"
 #include "game/match/level.h"
 
@@ -103,9 +104,9 @@ TEST(ReplayFile, RoundTripsAndRefusesDamage) {
 }
 
 TEST(CommandLine, ReadsFlagsAndRefusesBadOnes) {
-  const CommandLine good = ParseCommandLine(
-      {"--headless", "--level", "2", "--seed", "7", "--matches", "5", "--time-limit", "30", "--idle",
-       "--record", "r.bin", "--json"});
+  const CommandLine good =
+      ParseCommandLine({"--headless", "--level", "2", "--seed", "7", "--matches", "5",
+                        "--time-limit", "30", "--idle", "--record", "r.bin", "--json"});
   ASSERT_FALSE(good.error);
   EXPECT_EQ(good.mode, Mode::kHeadless);
   EXPECT_EQ(good.runner.level, 2);

@@ -19,8 +19,8 @@
 #include "game/combatants/player.h"
 #include "game/match/game_manager.h"
 #include "game/match/level.h"
-#include "game/weapons/bullet.h"
 #include "game/presentation/camera_player.h"
+#include "game/weapons/bullet.h"
 
 namespace gunrush {
 namespace {
@@ -29,9 +29,10 @@ class MatchFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Level::Reset();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gunrush-match-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() /
+        ("gunrush-match-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -89,7 +90,8 @@ TEST_F(MatchFlowTest, TheRoadOfOneKill) {
   Player& player = *world.FindObject("Player")->GetComponent<Player>();
   std::vector<Enemy*> bots = world.FindComponents<Enemy>();
   ASSERT_GE(bots.size(), 2u);
-  eng::GameObject& camera = world.FindObject("Main Camera")->GetComponent<CameraPlayer>()->GetGameObject();
+  eng::GameObject& camera =
+      world.FindObject("Main Camera")->GetComponent<CameraPlayer>()->GetGameObject();
   const float cameraDistance =
       eng::Vec3::Distance(camera.GetTransform().Position(), player.GetTransform().Position());
 
@@ -182,8 +184,8 @@ TEST_F(MatchFlowTest, ALossGoesBackToTheMenuAndTheLevelReplays) {
   eng::World& world = app->World();
   world.HeadlessFrame();
   // Nobody steers the player: it stands still until the bots bring it down.
-  const MatchReport report =
-      PlayMatch(world, [](eng::World&, std::int64_t) { return eng::Vec2{}; }, 300.0);
+  const MatchReport report = PlayMatch(
+      world, [](eng::World&, std::int64_t) { return eng::Vec2{}; }, 300.0);
   ASSERT_EQ(report.outcome, MatchOutcome::kLoss);
   EXPECT_EQ(Level::LevelNumber(), 2);
   auto* retry = world.FindObject("Canvas/GameOverPanel/Button_Retry")->GetComponent<eng::Button>();

@@ -1,0 +1,58 @@
+#include "game/combatants/fighter_motion.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/world.h"
+
+namespace gunrush::fighter_motion {
+namespace {
+constexpr std::string_view kRampTag = "Ramp";
+}
+
+void FollowGround(eng::World& world, eng::Transform& fighter, float deltaTime, bool& isRamp) {
+  eng::RaycastHit hit;
+  if (!world.Module<eng::PhysicsWorld>().Raycast(fighter.Position(), eng::Vec3::Down(), hit,
+                                                 kTiltProbeLength)) {
+    return;
+  }
+  const eng::Vec3 normal = hit.normal;
+  const eng::Quat current = fighter.Rotation();
+  const eng::Quat target = eng::Quat::FromToRotation(fighter.Up(), normal) * current;
+  fighter.SetRotation(eng::Quat::Lerp(current, target, deltaTime * kTiltRate));
+  if (std::abs(normal.x) >= kSlopeThreshold || std::abs(normal.z) >= kSlopeThreshold) {
+    isRamp = true;
+  } else if (isRamp && (hit.gameObject == nullptr || !hit.gameObject->CompareTag(kRampTag))) {
+    // Level ground tagged "Ramp" keeps a boost going that a slope started.
+    isRamp = false;
+  }
+}
+
+void LimitVelocity(eng::Rigidbody* body) {
+  if (body != nullptr) body->SetVelocity(body->Velocity().ClampedLength(kSpeedLimit));
+}
+
+bool IsRunning(const eng::Rigidbody* body) {
+  const eng::Vec3 velocity = body != nullptr ? body->Velocity() : eng::Vec3{};
+  return std::abs(velocity.x) > kRunAnimationThreshold ||
+         std::abs(velocity.z) > kRunAnimationThreshold;
+}
+
+eng::Sequence FadeSpeed(const eng::Time& time, float& runSpeed, float startSpeed, float endSpeed) {
+  float elapsed = 0.0f;
+  runSpeed = startSpeed;
+  while (true) {
+    co_await eng::NextFrame();
+    elapsed += time.DeltaTime();
+    if (elapsed >= kFadeSeconds) {
+      runSpeed = endSpeed;
+      co_return;
+    }
+    runSpeed = startSpeed + (endSpeed - startSpeed) * elapsed;
+  }
+}
+
+}  // namespace gunrush::fighter_motion

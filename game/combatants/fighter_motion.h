@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/sequence/sequence.h"
+
+namespace eng {
+class Rigidbody;
+class Time;
+class Transform;
+class World;
+}  // namespace eng
+
+namespace gunrush {
+
+// The movement rules the player's character and the bots share: leaning with the ground under
+// them, ramp detection, the speed limit and the fade back to running speed after a boost.
+namespace fighter_motion {
+
+inline constexpr float kTiltProbeLength = 100.0f;
+// A fraction of the remaining lean closed per second.
+inline constexpr float kTiltRate = 5.0f;
+// A ground normal with a world x or z component at least this large is a slope (about 5.7
+// degrees for a slope facing along a world axis).
+inline constexpr float kSlopeThreshold = 0.1f;
+inline constexpr float kSpeedLimit = 24.0f;
+// The fade back from a boost lasts this long, whatever the two speeds are.
+inline constexpr float kFadeSeconds = 1.0f;
+// Running shows above this speed along world x or world z.
+inline constexpr float kRunAnimationThreshold = 3.0f;
+
+// Casts the tilt probe straight down from the fighter; when it finds ground, leans the fighter
+// towards the ground's normal by `deltaTime` x kTiltRate of the way and updates `isRamp`: a
+// slope sets it, level ground clears it unless that ground is tagged "Ramp". Nothing changes when
+// the probe finds no ground.
+void FollowGround(eng::World& world, eng::Transform& fighter, float deltaTime, bool& isRamp);
+
+// Shortens the body's velocity to the speed limit, keeping its direction.
+void LimitVelocity(eng::Rigidbody* body);
+
+// True when the body moves faster than the run threshold along world x or world z.
+bool IsRunning(const eng::Rigidbody* body);
+
+// A timed sequence for the fighter that owns `runSpeed`: sets it to `startSpeed` at once, then
+// moves it linearly to `endSpeed` over kFadeSeconds, one step a frame, ending on `endSpeed`.
+// The owner hosts the sequence, so the reference lives as long as the sequence does.
+eng::Sequence FadeSpeed(const eng::Time& time, float& runSpeed, float startSpeed, float endSpeed);
+
+}  // namespace fighter_motion
+}  // namespace gunrush
