@@ -49,6 +49,9 @@ Headless and screenshot options:
   --json               print the summary as one JSON document
   --no-progress        no progress bar on standard error
   --frames N           frames to run before a screenshot (default 300)
+  --shot NAME          a ready-made screenshot: menu, match (play pressed, the autopilot
+                       steering) or win (the first level played until its win panel shows),
+                       checked for what it must show
   --content DIR        the content folder (default: $GUNRUSH_CONTENT or the source tree's)
 )";
 }
@@ -80,15 +83,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(text) || !ParseNumber(text, line.screenshotFrames) || line.screenshotFrames < 1) {
         return fail("--frames needs a whole number of at least 1");
       }
+      line.framesGiven = true;
+    } else if (flag == "--shot") {
+      if (!value(line.shotPreset) ||
+          (line.shotPreset != "menu" && line.shotPreset != "match" && line.shotPreset != "win")) {
+        return fail("--shot needs one of menu, match, win");
+      }
     } else if (flag == "--level") {
       if (!value(text) || !ParseNumber(text, line.runner.level) || line.runner.level < 0 ||
           line.runner.level > 3) {
         return fail("--level needs a level number from 0 to 3");
       }
+      line.levelGiven = true;
     } else if (flag == "--seed") {
       if (!value(text) || !ParseNumber(text, line.runner.seed)) {
         return fail("--seed needs a whole number from 0 to 18446744073709551615");
       }
+      line.seedGiven = true;
     } else if (flag == "--matches") {
       if (!value(text) || !ParseNumber(text, line.runner.matches) || line.runner.matches < 1) {
         return fail("--matches needs a whole number of at least 1");
@@ -97,10 +108,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(text) || !ParseSeconds(text, line.runner.timeLimitSeconds)) {
         return fail("--time-limit needs a number of seconds above 0");
       }
+      line.timeLimitGiven = true;
     } else if (flag == "--autopilot") {
       line.runner.input = RunnerOptions::Input::kAutopilot;
+      line.inputGiven = true;
     } else if (flag == "--idle") {
       line.runner.input = RunnerOptions::Input::kIdle;
+      line.inputGiven = true;
     } else if (flag == "--replay") {
       if (!value(text)) return fail("--replay needs a file name");
       line.runner.input = RunnerOptions::Input::kReplay;

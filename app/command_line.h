@@ -15,6 +15,14 @@ struct CommandLine {
   RunnerOptions runner;
   std::string screenshotFile;
   int screenshotFrames = 300;
+  // A named picture ("menu", "match", "win") whose settings the other flags may override.
+  std::string shotPreset;
+  // Which settings were given on the command line, so a preset keeps the rest.
+  bool framesGiven = false;
+  bool levelGiven = false;
+  bool seedGiven = false;
+  bool inputGiven = false;
+  bool timeLimitGiven = false;
   // Set when the arguments could not be read; the message says which and why.
   std::optional<std::string> error;
 };

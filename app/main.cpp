@@ -8,6 +8,39 @@
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/menu_demo.h"
+#include "app/screenshot.h"
+#include "app/window_main.h"
+
+namespace {
+
+int TakeScreenshot(const gunrush::CommandLine& line) {
+  gunrush::ScreenshotOptions options;
+  if (!line.shotPreset.empty()) options = *gunrush::ScreenshotPreset(line.shotPreset);
+  options.file = line.screenshotFile;
+  if (line.framesGiven || line.shotPreset.empty()) options.frames = line.screenshotFrames;
+  if (line.levelGiven) options.level = line.runner.level;
+  if (line.seedGiven) options.seed = line.runner.seed;
+  if (line.timeLimitGiven) options.timeLimitSeconds = line.runner.timeLimitSeconds;
+  if (line.inputGiven) {
+    options.input = line.runner.input == gunrush::RunnerOptions::Input::kIdle
+                        ? gunrush::ScreenshotOptions::Input::kIdle
+                        : gunrush::ScreenshotOptions::Input::kAutopilot;
+  }
+  options.contentRoot = line.runner.contentRoot;
+  return gunrush::RunScreenshot(options);
+}
+
+int Play(const gunrush::CommandLine& line) {
+  gunrush::WindowOptions window;
+  window.contentRoot = line.runner.contentRoot;
+  if (line.levelGiven) window.level = line.runner.level;
+  if (line.seedGiven) window.seed = line.runner.seed;
+  const int status = gunrush::RunWindowed(window);
+  if (status != gunrush::kNoWindowStatus) return status;
+  return gunrush::RunMenuDemo(line.runner, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -28,10 +61,9 @@ int main(int argc, char** argv) {
                                        : line.runner.contentRoot,
                                    std::cout);
     case gunrush::Mode::kScreenshot:
-      std::cerr << "gunrush: screenshots need the renderer, which is not built\n";
-      return 2;
+      return TakeScreenshot(line);
     case gunrush::Mode::kPlay:
-      return gunrush::RunMenuDemo(line.runner, std::cout, std::cerr);
+      return Play(line);
   }
   return 0;
 }

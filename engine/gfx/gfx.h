@@ -11,24 +11,38 @@
 //   with LitShader: one draw call per mesh for any number of instances, one sun and ambient.
 // - BlobShadowBatch (soft ground discs) and BillboardBatch (camera-facing particles).
 // - SpriteBatch for screen quads, GlyphAtlas and text layout (MeasureText, LayoutTextLine).
-// Every batch counts its draw calls into DrawStats.
+// - QuadBatch: tinted quads with corners anywhere (widgets on screen and in the world, glyphs,
+//   world sprites), one call per texture run; flat quads never break a run.
+// - SceneRenderer: draws a whole World (camera, instanced meshes, blob shadows, sprites,
+//   particles, world and screen canvases, the touch joystick) from the lists SceneCollector
+//   gathers in one walk, with fighters' rigs posed by PosedRig on a render-side copy of their
+//   poses; WidgetPainter lays out and paints canvases; SpriteTextures keeps sprite uploads.
+// Every batch counts its draw calls into DrawStats. The desktop window lives in desktop/.
 
 #include "engine/gfx/billboard_batch.h"
 #include "engine/gfx/blob_shadow_batch.h"
 #include "engine/gfx/draw_stats.h"
+#include "engine/gfx/frame_scene.h"
 #include "engine/gfx/gl_handle.h"
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/instanced_mesh_batch.h"
+#include "engine/gfx/joystick_overlay.h"
 #include "engine/gfx/lit_shader.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/offscreen_context.h"
 #include "engine/gfx/png_writer.h"
+#include "engine/gfx/posed_rig.h"
 #include "engine/gfx/primitive_mesh_builder.h"
 #include "engine/gfx/primitive_meshes.h"
+#include "engine/gfx/quad_batch.h"
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/rgba_image.h"
+#include "engine/gfx/scene_collector.h"
+#include "engine/gfx/scene_renderer.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/sprite_batch.h"
+#include "engine/gfx/sprite_textures.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/gfx/texture_2d.h"
+#include "engine/gfx/widget_painter.h"

@@ -16,14 +16,20 @@
 // - PlatformServices (world.Module<PlatformServices>()): the installed analytics client and
 //   social platform.
 // - PreferenceStore: the persistent key-value store.
+// - WindowEvent and InputRouter: a backend's events (keys, typed text, pointers, visibility,
+//   resizes) delivered to the widgets, the input axes and the social platform the same way for
+//   every backend; TouchJoystickLayout places the joystick on a screen. FramePacer paces a
+//   window's loop to the target frame rate.
 
 #include "engine/platform/analytics_client.h"
 #include "engine/platform/analytics_line.h"
 #include "engine/platform/analytics_settings.h"
 #include "engine/platform/file_analytics_client.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/gamepad_stick.h"
 #include "engine/platform/http_analytics_client.h"
 #include "engine/platform/input.h"
+#include "engine/platform/input_router.h"
 #include "engine/platform/json_text.h"
 #include "engine/platform/key.h"
 #include "engine/platform/keyboard_axes.h"
@@ -34,3 +40,4 @@
 #include "engine/platform/social_platform.h"
 #include "engine/platform/stand_in_social_platform.h"
 #include "engine/platform/touch_joystick.h"
+#include "engine/platform/window_event.h"

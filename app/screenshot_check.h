@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/screenshot.h"
+#include "engine/gfx/rgba_image.h"
+
+namespace eng {
+class World;
+}
+
+namespace gunrush {
+
+// Looks at a picture of `world` for what it must show, finding each thing where the scene's own
+// layout puts it (widget rectangles, the arena's floor colour, the joystick's place), so the
+// checks follow the content instead of fixed pixel positions:
+// - menu: the play button and the nickname field in their colours, each with its label drawn;
+// - match: the arena's floor colour over most of the picture, the HUD's kill counter, gun icon
+//   and points drawn in the top panel, and the joystick ring where it is held;
+// - win: the win panel's dimming over the arena, its title, its points and its next-level button.
+// Returns what is missing, one line each; empty when all is there.
+std::vector<std::string> CheckScreenshot(eng::World& world, const eng::gl::RgbaImage& image,
+                                         ScreenshotOptions::Expect expect);
+
+}  // namespace gunrush

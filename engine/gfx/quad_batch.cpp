@@ -1,0 +1,163 @@
+#include "engine/gfx/quad_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/gfx/blend_state.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr const char* kVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vMode = aMode;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+
+uniform sampler2D uTexture;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  if (vMode < 0.5) {
+    texel = vec4(1.0);
+  } else if (vMode > 1.5) {
+    texel = vec4(1.0, 1.0, 1.0, texel.r);
+  }
+  fragColor = texel * vColor;
+  if (fragColor.a <= 0.0) discard;
+}
+)";
+
+constexpr float kSolid = 0.0f;
+constexpr float kTexel = 1.0f;
+constexpr float kCoverage = 2.0f;
+
+std::uint8_t ToByte(float channel) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+QuadBatch::QuadBatch(ShaderProgram program)
+    : program_(std::move(program)),
+      viewProjection_(program_.UniformLocation("uViewProjection")),
+      texture_(program_.UniformLocation("uTexture")),
+      vertexArray_(VertexArrayObject::Create()),
+      vertexBuffer_(BufferObject::Create()) {
+  constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+  white_ = Texture2D::Create(1, 1, PixelFormat::kRgba8, kWhite, false);
+  glBindVertexArray(vertexArray_.Id());
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
+  constexpr GLsizei kStride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, mode)));
+  glBindVertexArray(0);
+}
+
+std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error) {
+  auto program = ShaderProgram::Build("quads", kVertexBody, kFragmentBody, dialect, error);
+  if (!program) return std::nullopt;
+  return QuadBatch(std::move(*program));
+}
+
+void QuadBatch::Clear() {
+  vertices_.clear();
+  runs_.clear();
+}
+
+void QuadBatch::Add(const Texture2D& texture, const Corners& corners, const UvRect& uv,
+                    const Color& color) {
+  Push(&texture, corners, uv, color, texture.Format() == PixelFormat::kR8 ? kCoverage : kTexel);
+}
+
+void QuadBatch::AddSolid(const Corners& corners, const Color& color) {
+  Push(nullptr, corners, UvRect{}, color, kSolid);
+}
+
+void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvRect& uv,
+                     const Color& color, float mode) {
+  if (color.a <= 0.0f) return;
+  if (runs_.empty()) {
+    runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+  } else if (texture != nullptr && runs_.back().texture != texture) {
+    if (runs_.back().texture == nullptr) {
+      // The run so far holds only flat quads: it can take this texture.
+      runs_.back().texture = texture;
+    } else {
+      runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+    }
+  }
+  const std::uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b),
+                     a = ToByte(color.a);
+  const auto vertex = [&](const Vec3& at, float u, float v) {
+    return Vertex{at.x, at.y, at.z, u, v, {r, g, b, a}, mode};
+  };
+  const Vertex bottomLeft = vertex(corners[0], uv.left, uv.bottom);
+  const Vertex bottomRight = vertex(corners[1], uv.right, uv.bottom);
+  const Vertex topRight = vertex(corners[2], uv.right, uv.top);
+  const Vertex topLeft = vertex(corners[3], uv.left, uv.top);
+  vertices_.insert(vertices_.end(),
+                   {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
+  runs_.back().count += static_cast<GLsizei>(kVerticesPerQuad);
+}
+
+void QuadBatch::Draw(const Mat4& viewProjection, QuadDepth depth, DrawStats& stats) {
+  if (!vertices_.empty()) {
+    if (depth == QuadDepth::kTest) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    EnableAlphaBlending();
+    program_.Use();
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+    glUniform1i(texture_, 0);
+    glBindVertexArray(vertexArray_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    for (const Run& run : runs_) {
+      (run.texture != nullptr ? *run.texture : white_).Bind(0);
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      stats.Count(run.count / static_cast<GLsizei>(kVerticesPerQuad));
+    }
+    glDepthMask(GL_TRUE);
+  }
+  Clear();
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/vec3.h"
+#include "engine/gfx/draw_stats.h"
+#include "engine/gfx/gl_handle.h"
+#include "engine/gfx/mat4.h"
+#include "engine/gfx/shader_program.h"
+#include "engine/gfx/texture_2d.h"
+#include "engine/gfx/uv_rect.h"
+
+namespace eng::gl {
+
+// How a quad batch treats depth.
+enum class QuadDepth {
+  // Drawn over whatever is there: screen widgets, name plates.
+  kIgnore,
+  // Hidden behind nearer opaque surfaces, writing no depth of its own: sprites lying in the world.
+  kTest,
+};
+
+// Tinted quads with their four corners anywhere in space: widgets of screen and world canvases,
+// glyphs, sprites in the world. Quads draw in the order they were added; a new draw call starts
+// only where a quad needs a different texture than the one before it. Flat-coloured quads need
+// none, so they never break a run: a canvas of panels and labels is one call per sprite texture
+// it shows, and one for all of its text.
+//
+// Red-only (kR8) textures are coverage masks: tinted by the quad's colour with alpha from the red
+// channel, so glyphs of every colour share one atlas. RGBA textures are multiplied by the colour.
+class QuadBatch {
+ public:
+  // Counter-clockwise from the corner at the texture's bottom-left (uv.left, uv.bottom).
+  using Corners = std::array<Vec3, 4>;
+
+  static std::optional<QuadBatch> Build(ShaderDialect dialect, std::string& error);
+
+  void Clear();
+  // The texture must stay alive and in place until Draw.
+  void Add(const Texture2D& texture, const Corners& corners, const UvRect& uv, const Color& color);
+  void AddSolid(const Corners& corners, const Color& color);
+  std::size_t QuadCount() const { return vertices_.size() / kVerticesPerQuad; }
+  std::size_t RunCount() const { return runs_.size(); }
+
+  // Draws every quad added since the last Clear, blended, both faces, then clears. The matrix
+  // maps the corners to clip space (an orthographic one for screen pixels).
+  void Draw(const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
+
+ private:
+  static constexpr std::size_t kVerticesPerQuad = 6;
+
+  struct Vertex {
+    float x;
+    float y;
+    float z;
+    float u;
+    float v;
+    std::uint8_t rgba[4];
+    // 0: flat colour, 1: RGBA texel times colour, 2: coverage mask.
+    float mode;
+  };
+  struct Run {
+    const Texture2D* texture;
+    GLint first;
+    GLsizei count;
+  };
+
+  explicit QuadBatch(ShaderProgram program);
+  void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
+            float mode);
+
+  ShaderProgram program_;
+  GLint viewProjection_ = -1;
+  GLint texture_ = -1;
+  Texture2D white_;
+  VertexArrayObject vertexArray_;
+  BufferObject vertexBuffer_;
+  std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
+};
+
+}  // namespace eng::gl

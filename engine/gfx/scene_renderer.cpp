@@ -1,0 +1,162 @@
+#include "engine/gfx/scene_renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/particles/particle_system.h"
+#include "engine/platform/input.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+
+namespace eng::gl {
+namespace {
+
+// How much stronger a sprite's charge fill is than the sprite itself.
+constexpr float kChargeBoost = 1.8f;
+
+QuadBatch::Corners ChargeCorners(const QuadBatch::Corners& c, float charge) {
+  // The fill grows from the image's bottom edge towards its top.
+  return {c[0], c[1], c[1] + (c[2] - c[1]) * charge, c[0] + (c[3] - c[0]) * charge};
+}
+
+}  // namespace
+
+struct SceneRenderer::Parts {
+  LitShader lit;
+  PrimitiveMeshes meshes;
+  std::vector<InstancedMeshBatch> batches;
+  BlobShadowBatch shadows;
+  BillboardBatch billboards;
+  QuadBatch quads;
+  GlyphAtlas atlas;
+  SpriteTextures textures;
+  WidgetPainter painter{atlas, textures};
+  JoystickOverlay joystick;
+
+  Parts(LitShader litShader, BlobShadowBatch shadowBatch, BillboardBatch billboardBatch,
+        QuadBatch quadBatch, GlyphAtlas glyphs)
+      : lit(std::move(litShader)),
+        meshes(PrimitiveMeshes::Upload()),
+        shadows(std::move(shadowBatch)),
+        billboards(std::move(billboardBatch)),
+        quads(std::move(quadBatch)),
+        atlas(std::move(glyphs)) {
+    batches.reserve(kPrimitiveCount);
+    for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
+      batches.emplace_back(meshes.Get(static_cast<PrimitiveMesh>(i)));
+    }
+  }
+};
+
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions& options,
+                                                     std::string& error) {
+  std::optional<LitShader> lit = LitShader::Build(options.dialect, error);
+  if (!lit) return nullptr;
+  std::optional<BlobShadowBatch> shadows = BlobShadowBatch::Build(options.dialect, error);
+  if (!shadows) return nullptr;
+  std::optional<BillboardBatch> billboards = BillboardBatch::Build(options.dialect, error);
+  if (!billboards) return nullptr;
+  std::optional<QuadBatch> quads = QuadBatch::Build(options.dialect, error);
+  if (!quads) return nullptr;
+  std::optional<GlyphAtlas> atlas =
+      GlyphAtlas::Load(options.fontFile, GlyphAtlas::kDefaultPixelHeight, error);
+  if (!atlas) return nullptr;
+  auto parts = std::make_unique<Parts>(std::move(*lit), std::move(*shadows), std::move(*billboards),
+                                       std::move(*quads), std::move(*atlas));
+  return std::make_unique<SceneRenderer>(CreationKey{}, options, std::move(parts));
+}
+
+SceneRenderer::SceneRenderer(CreationKey, SceneRendererOptions options,
+                             std::unique_ptr<Parts> parts)
+    : options_(std::move(options)), parts_(std::move(parts)) {
+  collector_.SetShadowGroundMask(options_.shadowGroundMask);
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
+  DrawStats stats;
+  const int width = std::max(viewport.width, 1);
+  const int height = std::max(viewport.height, 1);
+  collector_.Collect(world, frame_);
+
+  glViewport(0, 0, width, height);
+  const Color background =
+      frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame_.camera.found) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    DrawWorld(frame_.camera.Projection(aspect) * frame_.camera.View(), stats);
+  }
+  DrawScreen(world, {width, height}, stats);
+  parts_->textures.EndFrame();
+  return stats;
+}
+
+void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
+  Parts& parts = *parts_;
+  parts.lit.Use(viewProjection, options_.lighting);
+  for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
+    InstancedMeshBatch& batch = parts.batches[i];
+    batch.Clear();
+    for (const MeshInstance& instance : frame_.meshes[i]) batch.Add(instance.model, instance.color);
+    batch.Draw(stats);
+  }
+
+  parts.shadows.Clear();
+  for (const ShadowDisc& disc : frame_.shadows) {
+    parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
+  }
+  parts.shadows.Draw(viewProjection, stats);
+
+  for (const WorldSprite& sprite : frame_.sprites) {
+    const Texture2D& texture = parts.textures.Get(*sprite.sprite);
+    parts.quads.Add(texture, sprite.corners, UvRect{}, sprite.tint);
+    if (sprite.charge > 0.0f) {
+      Color fill = sprite.tint;
+      fill.a = std::min(1.0f, fill.a * kChargeBoost);
+      parts.quads.Add(texture, ChargeCorners(sprite.corners, sprite.charge),
+                      {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
+    }
+  }
+  parts.quads.Draw(viewProjection, QuadDepth::kTest, stats);
+
+  parts.billboards.Clear();
+  for (const EmitterView& emitter : frame_.emitters) {
+    const bool isLocal = emitter.system->simulationSpace == SimulationSpace::kLocal;
+    for (const Particle& particle : emitter.system->Particles()) {
+      const Vec3 at =
+          isLocal ? emitter.position + emitter.rotation * particle.position : particle.position;
+      parts.billboards.Add(at, particle.size, particle.color);
+    }
+  }
+  const Mat4 view = frame_.camera.View();
+  parts.billboards.Draw(viewProjection, view.RowVector(0), view.RowVector(1),
+                        BillboardShape::kSoftDisc, stats);
+
+  for (const CanvasSurface& surface : frame_.worldCanvases) {
+    parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
+                        parts.quads);
+  }
+  parts.quads.Draw(viewProjection, QuadDepth::kIgnore, stats);
+}
+
+void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
+  Parts& parts = *parts_;
+  const Vec2 size{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
+  for (const Canvas* canvas : frame_.screenCanvases) {
+    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads);
+  }
+  if (options_.drawJoystick) {
+    if (const Input* input = world.FindModule<Input>()) {
+      parts.joystick.Add(input->Joystick(), size.y, parts.quads);
+    }
+  }
+  parts.quads.Draw(Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f), QuadDepth::kIgnore,
+                   stats);
+}
+
+}  // namespace eng::gl

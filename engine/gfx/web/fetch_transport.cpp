@@ -1,0 +1,37 @@
+#include "engine/gfx/web/fetch_transport.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace eng::web {
+namespace {
+
+EM_JS(int, PostText, (const char* url, const char* body, int bodyLength), {
+  var target = UTF8ToString(url);
+  try {
+    fetch(target, {
+      method : 'POST',
+      body : UTF8ToString(body, bodyLength),
+      headers : {'Content-Type' : 'text/plain;charset=UTF-8'},
+      keepalive : true,
+    })
+        .then(function(response) {
+          if (!response.ok) console.warn('gunrush: analytics collector ' + target + ': ' + response.status);
+        })
+        .catch(function(error) { console.warn('gunrush: analytics collector ' + target + ': ' + error); });
+    return 1;
+  } catch (error) {
+    return 0;
+  }
+});
+
+}  // namespace
+
+AnalyticsTransport FetchTransport() {
+  return [](std::string_view url, std::string_view body) {
+    return PostText(std::string(url).c_str(), body.data(), static_cast<int>(body.size())) != 0;
+  };
+}
+
+}  // namespace eng::web

@@ -1,0 +1,29 @@
+#include "engine/gfx/web/page_status.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace eng::web {
+namespace {
+
+EM_JS(void, CallPageReady, (), {
+  if (typeof Module.gunrushReady === 'function') Module.gunrushReady();
+});
+
+EM_JS(void, CallPageMessage, (const char* message), {
+  var text = UTF8ToString(message);
+  if (typeof Module.gunrushShowMessage === 'function') {
+    Module.gunrushShowMessage(text);
+  } else {
+    console.error(text);
+  }
+});
+
+}  // namespace
+
+void MarkPageReady() { CallPageReady(); }
+
+void ShowPageMessage(std::string_view message) { CallPageMessage(std::string(message).c_str()); }
+
+}  // namespace eng::web

@@ -1,0 +1,60 @@
+#include "engine/gfx/web/web_canvas.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::web {
+
+std::unique_ptr<WebCanvas> WebCanvas::Create(std::string selector, std::string& error) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;
+  attributes.premultipliedAlpha = EM_TRUE;
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  attributes.enableExtensionsByDefault = EM_TRUE;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+      emscripten_webgl_create_context(selector.c_str(), &attributes);
+  if (context <= 0) {
+    error = "this browser offers no WebGL 2 for " + selector;
+    return nullptr;
+  }
+  if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    emscripten_webgl_destroy_context(context);
+    error = "the WebGL 2 context of " + selector + " could not be made current";
+    return nullptr;
+  }
+  auto canvas =
+      std::make_unique<WebCanvas>(CreationKey{}, std::move(selector), static_cast<int>(context));
+  canvas->FitToPage();
+  return canvas;
+}
+
+WebCanvas::WebCanvas(CreationKey, std::string selector, int context)
+    : selector_(std::move(selector)), context_(context) {}
+
+WebCanvas::~WebCanvas() { emscripten_webgl_destroy_context(context_); }
+
+bool WebCanvas::FitToPage() {
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
+  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+  const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+  const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+  // The ratio the rounded buffer really has, so pointer positions land on its pixels.
+  pixelRatio_ = static_cast<float>(cssWidth > 0.0 ? width / cssWidth : ratio);
+  if (width == size_.width && height == size_.height) return false;
+  emscripten_set_canvas_element_size(selector_.c_str(), width, height);
+  size_ = {width, height};
+  return true;
+}
+
+}  // namespace eng::web

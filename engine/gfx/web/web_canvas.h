@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/gfx/scene_renderer.h"
+
+namespace eng::web {
+
+// The page's canvas and its WebGL 2 context, which the renderer sees as OpenGL ES 3.0 (the same
+// shaders as on the desktop). The page lays the canvas out over the whole window in CSS pixels;
+// its drawing buffer is that size times the device pixel ratio, so a phone shows every one of
+// its pixels and pointer positions scaled by PixelRatio() land on the buffer's pixels.
+//
+// The context is opaque (no alpha: the page must not show through glyph edges), with a depth
+// buffer and no multisampling, and is current for the object's whole life.
+class WebCanvas {
+ public:
+  // Null, with the reason, when the browser offers no WebGL 2 for the canvas.
+  static std::unique_ptr<WebCanvas> Create(std::string selector, std::string& error);
+  ~WebCanvas();
+  WebCanvas(const WebCanvas&) = delete;
+  WebCanvas& operator=(const WebCanvas&) = delete;
+
+  // Matches the drawing buffer to the canvas's size on the page times the pixel ratio, which
+  // change when the phone turns, the window is resized or the page is zoomed. True when the
+  // buffer changed size.
+  bool FitToPage();
+
+  gl::Viewport Size() const { return size_; }
+  // Buffer pixels per CSS pixel.
+  float PixelRatio() const { return pixelRatio_; }
+  const std::string& Selector() const { return selector_; }
+
+ private:
+  struct CreationKey {
+    explicit CreationKey() = default;
+  };
+
+ public:
+  WebCanvas(CreationKey, std::string selector, int context);
+
+ private:
+  std::string selector_;
+  int context_;
+  gl::Viewport size_;
+  float pixelRatio_ = 1.0f;
+};
+
+}  // namespace eng::web

@@ -1,0 +1,155 @@
+#include "engine/gfx/widget_painter.h"
+
+#include <algorithm>
+
+#include "engine/gfx/text_layout.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace eng::gl {
+namespace {
+
+// Below this height, in surface units, a label is not drawn at all.
+constexpr float kSmallestFont = 0.5f;
+// The caret's width as a share of the font size, and at least this many surface units.
+constexpr float kCaretShare = 0.06f;
+constexpr float kThinnestCaret = 1.5f;
+constexpr float kPressedShade = 0.78f;
+
+HorizontalAlign ToLayout(Text::HorizontalAlign align) {
+  switch (align) {
+    case Text::HorizontalAlign::kCenter:
+      return HorizontalAlign::kCenter;
+    case Text::HorizontalAlign::kRight:
+      return HorizontalAlign::kRight;
+    case Text::HorizontalAlign::kLeft:
+      break;
+  }
+  return HorizontalAlign::kLeft;
+}
+
+VerticalAlign ToLayout(Text::VerticalAlign align) {
+  switch (align) {
+    case Text::VerticalAlign::kMiddle:
+      return VerticalAlign::kMiddle;
+    case Text::VerticalAlign::kBottom:
+      return VerticalAlign::kBottom;
+    case Text::VerticalAlign::kTop:
+      break;
+  }
+  return VerticalAlign::kTop;
+}
+
+// The largest rectangle of the sprite's aspect inside `rect`, centred in it.
+UiRect Fit(const UiRect& rect, const Sprite& sprite) {
+  const Vec2 size = rect.Size();
+  if (sprite.width <= 0 || sprite.height <= 0 || size.x <= 0.0f || size.y <= 0.0f) return rect;
+  const float aspect = static_cast<float>(sprite.width) / static_cast<float>(sprite.height);
+  Vec2 fitted = size;
+  if (size.x / size.y > aspect) {
+    fitted.x = size.y * aspect;
+  } else {
+    fitted.y = size.x / aspect;
+  }
+  const Vec2 centre = rect.Center();
+  return {centre - fitted * 0.5f, centre + fitted * 0.5f};
+}
+
+Color SelectableTint(const Selectable& selectable) {
+  if (!selectable.IsInteractable()) return {0.6f, 0.6f, 0.6f, 0.7f};
+  if (selectable.IsPressed()) return {kPressedShade, kPressedShade, kPressedShade, 1.0f};
+  return {};
+}
+
+Color Multiply(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace
+
+QuadBatch::Corners SurfaceMap::Corners(const UiRect& rect) const {
+  const SurfaceMap& map = *this;
+  return {map(rect.min), map({rect.max.x, rect.min.y}), map(rect.max),
+          map({rect.min.x, rect.max.y})};
+}
+
+void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
+                          QuadBatch& batch) {
+  map_ = &map;
+  batch_ = &batch;
+  caret_ = {};
+  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize));
+  map_ = nullptr;
+  batch_ = nullptr;
+}
+
+void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& placement) {
+  const GameObject& object = node.Owner();
+  if (!object.ActiveSelf()) return;
+  Color tint;
+  for (const auto& owned : object.Components()) {
+    if (const auto* selectable = dynamic_cast<const Selectable*>(owned.get())) {
+      tint = SelectableTint(*selectable);
+      const auto* field = dynamic_cast<const InputField*>(selectable);
+      if (field != nullptr && field->IsFocused() && field->CaretVisible()) {
+        caret_ = {field, field->TextLabel()};
+      }
+    }
+  }
+  for (const auto& owned : object.Components()) {
+    if (!owned->Enabled()) continue;
+    if (const auto* image = dynamic_cast<const Image*>(owned.get())) {
+      PaintImage(*image, placement, tint);
+    } else if (const auto* text = dynamic_cast<const Text*>(owned.get())) {
+      PaintText(*text, placement);
+    }
+  }
+  for (int i = 0; i < node.ChildCount(); ++i) {
+    const Transform& child = *node.Child(i);
+    PaintNode(child, ChildPlacement(placement, child));
+  }
+}
+
+void WidgetPainter::PaintImage(const Image& image, const WidgetPlacement& placement,
+                               const Color& tint) {
+  const Color color = Multiply(image.color, tint);
+  UiRect rect = placement.SurfaceRect();
+  if (rect.Size().x <= 0.0f || rect.Size().y <= 0.0f) return;
+  if (const Sprite* sprite = image.sprite.get()) {
+    if (image.preserveAspect) rect = Fit(rect, *sprite);
+    batch_->Add(textures_->Get(*sprite), map_->Corners(rect), UvRect{}, color);
+  } else {
+    batch_->AddSolid(map_->Corners(rect), color);
+  }
+}
+
+void WidgetPainter::PaintText(const Text& text, const WidgetPlacement& placement) {
+  const float fontSize = text.fontSize * std::abs(placement.scale.y);
+  if (fontSize < kSmallestFont) return;
+  const UiRect rect = placement.SurfaceRect();
+  const TextStyle style{fontSize, ToLayout(text.horizontalAlign), ToLayout(text.verticalAlign)};
+  const TextLine line =
+      LayoutTextLine(*atlas_, text.GetText(), rect.PointAt(text.AlignmentFraction()), style);
+  if (!line.quads.empty()) {
+    const Texture2D& texture = atlas_->Texture();
+    for (const GlyphQuad& quad : line.quads) {
+      batch_->Add(texture, map_->Corners(quad.rect), quad.uv, text.color);
+    }
+  }
+  if (caret_.label != &text || caret_.field == nullptr) return;
+  const std::string& typed = caret_.field->GetText();
+  const std::string_view before =
+      std::string_view(typed).substr(0, std::min(caret_.field->CaretByteOffset(), typed.size()));
+  const float x = line.bounds.min.x + MeasureText(*atlas_, before, fontSize).width;
+  const float halfWidth = 0.5f * std::max(kThinnestCaret, kCaretShare * fontSize);
+  batch_->AddSolid(
+      map_->Corners({{x - halfWidth, line.bounds.min.y}, {x + halfWidth, line.bounds.max.y}}),
+      text.color);
+  caret_ = {};
+}
+
+}  // namespace eng::gl

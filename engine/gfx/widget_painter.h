@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/core/vec2.h"
+#include "engine/core/vec3.h"
+#include "engine/gfx/glyph_atlas.h"
+#include "engine/gfx/quad_batch.h"
+#include "engine/gfx/sprite_textures.h"
+#include "engine/ui/rect_layout.h"
+
+namespace eng {
+class Canvas;
+class Image;
+class InputField;
+class Text;
+class Transform;
+}  // namespace eng
+
+namespace eng::gl {
+
+// Where a canvas surface point goes in space: origin + axisX * x + axisY * y. A screen canvas's
+// surface is the window in pixels (the identity map, drawn with an orthographic projection); a
+// world canvas's is its plane.
+struct SurfaceMap {
+  Vec3 origin;
+  Vec3 axisX{1.0f, 0.0f, 0.0f};
+  Vec3 axisY{0.0f, 1.0f, 0.0f};
+
+  Vec3 operator()(Vec2 point) const { return origin + axisX * point.x + axisY * point.y; }
+  QuadBatch::Corners Corners(const UiRect& rect) const;
+};
+
+// Lays out a canvas's widget tree and queues its graphics on a quad batch, in the order the
+// pointer dispatch assumes they are stacked: a parent under its children, earlier siblings under
+// later ones. Inactive objects and disabled graphics are skipped with everything below them.
+//
+// - Image: its sprite over the widget's rectangle (fitted at its own aspect when asked), tinted
+//   by its colour; without a sprite, a flat rectangle. A button or input field on the same object
+//   darkens it while pressed and greys it while not interactable.
+// - Text: one line, sized by the font size times the canvas scale, placed by its alignment.
+// - A focused input field's caret: a bar after the code point at the caret, while it is lit.
+class WidgetPainter {
+ public:
+  WidgetPainter(GlyphAtlas& atlas, SpriteTextures& textures)
+      : atlas_(&atlas), textures_(&textures) {}
+
+  // `screenSize` is the window's size in pixels: screen canvases scale to it.
+  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch);
+
+ private:
+  struct Caret {
+    const InputField* field = nullptr;
+    const Text* label = nullptr;
+  };
+
+  void PaintNode(const Transform& node, const WidgetPlacement& placement);
+  void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
+  void PaintText(const Text& text, const WidgetPlacement& placement);
+
+  GlyphAtlas* atlas_;
+  SpriteTextures* textures_;
+  // Valid during Paint.
+  const SurfaceMap* map_ = nullptr;
+  QuadBatch* batch_ = nullptr;
+  Caret caret_;
+};
+
+}  // namespace eng::gl
