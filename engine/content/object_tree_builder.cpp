@@ -28,10 +28,10 @@ bool IsOneOf(std::string_view key, const std::string_view (&keys)[N]) {
   return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
-// The first key of `spec` that is not in `keys`, or null.
+// The first key of `node` that is not in `keys`, or null.
 template <std::size_t N>
-const std::string* UnknownKey(const json& spec, const std::string_view (&keys)[N]) {
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+const std::string* UnknownKey(const json& node, const std::string_view (&keys)[N]) {
+  for (auto it = node.begin(); it != node.end(); ++it) {
     if (!IsOneOf(it.key(), keys)) return &it.key();
   }
   return nullptr;
@@ -142,7 +142,7 @@ bool ObjectTreeBuilder::BuildChildren(const json& list, std::string_view key, Ga
   return true;
 }
 
-bool ObjectTreeBuilder::FillObject(const json& spec, GameObject& object, const std::string& file,
+bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const std::string& file,
                                    const std::string& parentPath, std::size_t index, int depth) {
   // Until its name is read, an object is known by its place among its siblings.
   Where where{&file, JoinPath(parentPath, "#" + std::to_string(index)), {}};
@@ -152,63 +152,63 @@ bool ObjectTreeBuilder::FillObject(const json& spec, GameObject& object, const s
   if (++objectCount_ > kMaxObjects) {
     return Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one load");
   }
-  if (!spec.is_object()) return Fail(where, "expected a JSON object");
-  if (spec.contains("template"))
-    return FillPlacement(spec, object, std::move(where), parentPath, depth);
+  if (!node.is_object()) return Fail(where, "expected a JSON object");
+  if (node.contains("template"))
+    return FillPlacement(node, object, std::move(where), parentPath, depth);
 
-  const auto nameValue = spec.find("name");
-  if (nameValue == spec.end()) return Fail(where, "missing \"name\"");
+  const auto nameValue = node.find("name");
+  if (nameValue == node.end()) return Fail(where, "missing \"name\"");
   std::string name;
   if (!ReadName(*nameValue, name)) {
     return Fail(where, Field("name", "expected a non-empty string without '/'"));
   }
   where.path = JoinPath(parentPath, name);
   object.SetName(std::move(name));
-  if (const std::string* key = UnknownKey(spec, kObjectKeys)) {
+  if (const std::string* key = UnknownKey(node, kObjectKeys)) {
     return Fail(where, "unknown key " + Quoted(*key));
   }
-  if (!ApplyObjectFields(spec, object, where)) return false;
-  if (const auto components = spec.find("components"); components != spec.end()) {
+  if (!ApplyObjectFields(node, object, where)) return false;
+  if (const auto components = node.find("components"); components != node.end()) {
     if (!BuildComponents(*components, "components", object, where)) return false;
   }
-  if (const auto children = spec.find("children"); children != spec.end()) {
+  if (const auto children = node.find("children"); children != node.end()) {
     if (!BuildChildren(*children, "children", object, where, depth + 1)) return false;
   }
   return true;
 }
 
-bool ObjectTreeBuilder::ApplyObjectFields(const json& spec, GameObject& object,
+bool ObjectTreeBuilder::ApplyObjectFields(const json& node, GameObject& object,
                                           const Where& where) {
   std::string why;
-  if (const auto tag = spec.find("tag"); tag != spec.end()) {
+  if (const auto tag = node.find("tag"); tag != node.end()) {
     if (!tag->is_string() || tag->get_ref<const std::string&>().empty()) {
       return Fail(where, Field("tag", "expected a non-empty string"));
     }
     object.SetTag(tag->get<std::string>());
   }
-  if (const auto layer = spec.find("layer"); layer != spec.end()) {
+  if (const auto layer = node.find("layer"); layer != node.end()) {
     int value = 0;
     if (!FieldCodec<int>::Read(*layer, value, why) || value < 0 || value > kMaxLayer) {
       return Fail(where, Field("layer", "expected a whole number from 0 to 31"));
     }
     object.SetLayer(value);
   }
-  if (const auto active = spec.find("active"); active != spec.end()) {
+  if (const auto active = node.find("active"); active != node.end()) {
     bool value = true;
     if (!FieldCodec<bool>::Read(*active, value, why)) return Fail(where, Field("active", why));
     object.SetActive(value);
   }
   Transform& transform = object.GetTransform();
   Vec3 value;
-  if (const auto position = spec.find("position"); position != spec.end()) {
+  if (const auto position = node.find("position"); position != node.end()) {
     if (!FieldCodec<Vec3>::Read(*position, value, why)) return Fail(where, Field("position", why));
     transform.SetLocalPosition(value);
   }
-  if (const auto rotation = spec.find("rotation"); rotation != spec.end()) {
+  if (const auto rotation = node.find("rotation"); rotation != node.end()) {
     if (!FieldCodec<Vec3>::Read(*rotation, value, why)) return Fail(where, Field("rotation", why));
     transform.SetLocalEulerAngles(value);
   }
-  if (const auto scale = spec.find("scale"); scale != spec.end()) {
+  if (const auto scale = node.find("scale"); scale != node.end()) {
     if (!FieldCodec<Vec3>::Read(*scale, value, why)) return Fail(where, Field("scale", why));
     transform.SetLocalScale(value);
   }
@@ -217,20 +217,20 @@ bool ObjectTreeBuilder::ApplyObjectFields(const json& spec, GameObject& object,
 
 // --- Placed templates ---
 
-bool ObjectTreeBuilder::FillPlacement(const json& spec, GameObject& object, Where where,
+bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Where where,
                                       const std::string& parentPath, int depth) {
   std::string name;
-  const auto nameValue = spec.find("name");
-  if (nameValue != spec.end()) {
+  const auto nameValue = node.find("name");
+  if (nameValue != node.end()) {
     if (!ReadName(*nameValue, name)) {
       return Fail(where, Field("name", "expected a non-empty string without '/'"));
     }
     where.path = JoinPath(parentPath, name);
   }
-  if (const std::string* key = UnknownKey(spec, kPlacementKeys)) {
+  if (const std::string* key = UnknownKey(node, kPlacementKeys)) {
     return Fail(where, "unknown key " + Quoted(*key) + " (a placed template takes \"overrides\")");
   }
-  const json& pathValue = spec.at("template");
+  const json& pathValue = node.at("template");
   std::string why;
   if (!pathValue.is_string()) return Fail(where, Field("template", "expected a resource path"));
   const std::string& resourcePath = pathValue.get_ref<const std::string&>();
@@ -254,10 +254,10 @@ bool ObjectTreeBuilder::FillPlacement(const json& spec, GameObject& object, Wher
   } else {
     object.SetName(std::move(name));
   }
-  if (!ApplyObjectFields(spec, object, where)) return false;
+  if (!ApplyObjectFields(node, object, where)) return false;
 
-  const auto overrides = spec.find("overrides");
-  if (overrides == spec.end()) return true;
+  const auto overrides = node.find("overrides");
+  if (overrides == node.end()) return true;
   if (!overrides->is_array()) return Fail(where, Field("overrides", "expected an array"));
   for (std::size_t i = 0; i < overrides->size(); ++i) {
     if (!ApplyOverride((*overrides)[i], i, object, where, depth)) return false;
@@ -449,12 +449,12 @@ bool ObjectTreeBuilder::BuildComponents(const json& list, std::string_view key, 
   return true;
 }
 
-bool ObjectTreeBuilder::BuildComponent(const json& spec, std::size_t index, GameObject& object,
+bool ObjectTreeBuilder::BuildComponent(const json& node, std::size_t index, GameObject& object,
                                        const Where& where) {
   const std::string label = "component " + std::to_string(index) + ": ";
-  if (!spec.is_object()) return Fail(where, label + "expected a JSON object");
-  const auto typeValue = spec.find("type");
-  if (typeValue == spec.end()) return Fail(where, label + "missing \"type\"");
+  if (!node.is_object()) return Fail(where, label + "expected a JSON object");
+  const auto typeValue = node.find("type");
+  if (typeValue == node.end()) return Fail(where, label + "missing \"type\"");
   if (!typeValue->is_string()) return Fail(where, label + Field("type", "expected a type name"));
   const std::string& typeName = typeValue->get_ref<const std::string&>();
   const ComponentRegistry::TypeInfo* type = registry_.Find(typeName);
@@ -464,7 +464,7 @@ bool ObjectTreeBuilder::BuildComponent(const json& spec, std::size_t index, Game
   Component& component = *made;
   // Attached first, so a field reader may look at the object it belongs to.
   object.AddComponent(std::move(made));
-  return ApplyFields(*type, component, spec, where, true);
+  return ApplyFields(*type, component, node, where, true);
 }
 
 bool ObjectTreeBuilder::ApplyFields(const ComponentRegistry::TypeInfo& type, Component& component,

@@ -73,18 +73,18 @@ class ObjectTreeBuilder {
 
   bool BuildChildren(const nlohmann::json& list, std::string_view key, GameObject& parent,
                      const Where& where, int childDepth);
-  bool FillObject(const nlohmann::json& spec, GameObject& object, const std::string& file,
+  bool FillObject(const nlohmann::json& node, GameObject& object, const std::string& file,
                   const std::string& parentPath, std::size_t index, int depth);
-  bool FillPlacement(const nlohmann::json& spec, GameObject& object, Where where,
+  bool FillPlacement(const nlohmann::json& node, GameObject& object, Where where,
                      const std::string& parentPath, int depth);
-  bool ApplyObjectFields(const nlohmann::json& spec, GameObject& object, const Where& where);
+  bool ApplyObjectFields(const nlohmann::json& node, GameObject& object, const Where& where);
   bool ApplyOverride(const nlohmann::json& entry, std::size_t index, GameObject& placed,
                      const Where& placedWhere, int placedDepth);
   bool OverrideComponent(const nlohmann::json& entry, GameObject& target, const Where& where);
 
   bool BuildComponents(const nlohmann::json& list, std::string_view key, GameObject& object,
                        const Where& where);
-  bool BuildComponent(const nlohmann::json& spec, std::size_t index, GameObject& object,
+  bool BuildComponent(const nlohmann::json& node, std::size_t index, GameObject& object,
                       const Where& where);
   bool ApplyFields(const ComponentRegistry::TypeInfo& type, Component& component,
                    const nlohmann::json& fields, const Where& where, bool isComponentSpec);
