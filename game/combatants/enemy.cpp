@@ -279,17 +279,9 @@ void Enemy::CheckGround() {
 }
 
 void Enemy::SpeedControl() {
-  if (isRamp_ && isGrounded_) {
-    runSpeed_ = kBoostSpeed;
-    AnimationState("BoostSpeed", true);
-  } else {
-    AnimationState("BoostSpeed", false);
-    // Just under the boost speed, so the fade starts once and not again in the next frame.
-    if (runSpeed_ >= kBoostSpeed && !isRamp_ && isGrounded_) {
-      runSpeed_ = kFadeStartSpeed;
-      FadingSpeed(kFadeStartSpeed, kRunSpeed);
-    }
-  }
+  const fighter_motion::BoostStep step = fighter_motion::StepBoost(isGrounded_, isRamp_, runSpeed_);
+  AnimationState("BoostSpeed", step.boosted);
+  if (step.startFade) FadingSpeed(kFadeStartSpeed, kRunSpeed);
   fighter_motion::LimitVelocity(rb_);
 }
 

@@ -43,9 +43,9 @@ class Enemy : public eng::ComponentOf<Enemy>, public IPlayer {
   static constexpr int kMaxHp = 100;
   static constexpr int kKillsPerLevel = 2;
   // Movement.
-  static constexpr float kRunSpeed = 10.0f;
-  static constexpr float kBoostSpeed = 20.0f;
-  static constexpr float kFadeStartSpeed = 19.9f;
+  static constexpr float kRunSpeed = fighter_motion::kRunSpeed;
+  static constexpr float kBoostSpeed = fighter_motion::kBoostSpeed;
+  static constexpr float kFadeStartSpeed = fighter_motion::kFadeStartSpeed;
   static constexpr float kSpeedLimit = fighter_motion::kSpeedLimit;
   static constexpr float kTiltRate = fighter_motion::kTiltRate;
   static constexpr float kSlopeThreshold = fighter_motion::kSlopeThreshold;

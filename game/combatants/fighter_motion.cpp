@@ -31,6 +31,18 @@ void FollowGround(eng::World& world, eng::Transform& fighter, float deltaTime, b
   }
 }
 
+BoostStep StepBoost(bool isGrounded, bool isRamp, float& runSpeed) {
+  if (isGrounded && isRamp) {
+    runSpeed = kBoostSpeed;
+    return {true, false};
+  }
+  if (runSpeed >= kBoostSpeed && isGrounded) {
+    runSpeed = kFadeStartSpeed;
+    return {false, true};
+  }
+  return {};
+}
+
 void LimitVelocity(eng::Rigidbody* body) {
   if (body != nullptr) body->SetVelocity(body->Velocity().ClampedLength(kSpeedLimit));
 }

@@ -33,6 +33,20 @@ inline constexpr float kRunAnimationThreshold = 3.0f;
 // the probe finds no ground.
 void FollowGround(eng::World& world, eng::Transform& fighter, float deltaTime, bool& isRamp);
 
+inline constexpr float kRunSpeed = 10.0f;
+inline constexpr float kBoostSpeed = 20.0f;
+// Just under the boost speed, so a fade starts once and not again at the next step.
+inline constexpr float kFadeStartSpeed = 19.9f;
+
+// One step of the ramp boost. Grounded on a ramp, the fighter runs at the boost speed; at the
+// first grounded step off the ramp after a boost, its speed drops to the fade's start and a fade
+// back to running speed must begin.
+struct BoostStep {
+  bool boosted = false;
+  bool startFade = false;
+};
+BoostStep StepBoost(bool isGrounded, bool isRamp, float& runSpeed);
+
 // Shortens the body's velocity to the speed limit, keeping its direction.
 void LimitVelocity(eng::Rigidbody* body);
 

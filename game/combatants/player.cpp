@@ -354,18 +354,9 @@ void Player::BoostParticle() {
 }
 
 void Player::SpeedControl() {
-  if (isGrounded_ && isRamp_) {
-    runSpeed_ = kBoostSpeed;
-    AnimationState("BoostSpeed", true);
-  } else {
-    AnimationState("BoostSpeed", false);
-    // The first physics step on level ground after a boost: at 19.9 no second
-    // fade starts.
-    if (runSpeed_ >= kBoostSpeed && !isRamp_ && isGrounded_) {
-      runSpeed_ = kFadeStartSpeed;
-      FadingSpeed(kFadeStartSpeed, kRunSpeed);
-    }
-  }
+  const fighter_motion::BoostStep step = fighter_motion::StepBoost(isGrounded_, isRamp_, runSpeed_);
+  AnimationState("BoostSpeed", step.boosted);
+  if (step.startFade) FadingSpeed(kFadeStartSpeed, kRunSpeed);
   fighter_motion::LimitVelocity(rb_);
 }
 

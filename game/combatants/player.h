@@ -47,10 +47,10 @@ class SubmachineGun;
 class Player : public eng::ComponentOf<Player>, public IPlayer {
  public:
   // Units per second.
-  static constexpr float kRunSpeed = 10.0f;
-  static constexpr float kBoostSpeed = 20.0f;
+  static constexpr float kRunSpeed = fighter_motion::kRunSpeed;
+  static constexpr float kBoostSpeed = fighter_motion::kBoostSpeed;
   // Just under the boost speed, so the physics step that ends a boost starts exactly one fade.
-  static constexpr float kFadeStartSpeed = 19.9f;
+  static constexpr float kFadeStartSpeed = fighter_motion::kFadeStartSpeed;
   static constexpr float kFadeSeconds = fighter_motion::kFadeSeconds;
   static constexpr float kSpeedLimit = fighter_motion::kSpeedLimit;
   // In the air the steering force per horizontal axis is runSpeed divided by this.
