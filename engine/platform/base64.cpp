@@ -32,8 +32,8 @@ std::string EncodeBase64(std::string_view bytes) {
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t group = ByteAt(bytes, i) << 16 | ByteAt(bytes, i + 1) << 8 |
-                                ByteAt(bytes, i + 2);
+    const std::uint32_t group =
+        ByteAt(bytes, i) << 16 | ByteAt(bytes, i + 1) << 8 | ByteAt(bytes, i + 2);
     const std::size_t present = bytes.size() - i;  // bytes in this group, 1 to 3 at the end
     text.push_back(kAlphabet[group >> 18 & 0x3F]);
     text.push_back(kAlphabet[group >> 12 & 0x3F]);

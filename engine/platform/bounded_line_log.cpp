@@ -17,7 +17,8 @@ void BoundedLineLog::Load(std::string_view text) {
 }
 
 void BoundedLineLog::Add(std::string line) {
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   lines_.push_back(std::move(line));
   Trim();
 }

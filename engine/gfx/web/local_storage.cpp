@@ -11,6 +11,7 @@ namespace eng::web {
 namespace {
 
 // A copy of the entry's text as UTF-8 in memory the caller frees, or null when there is none.
+// clang-format off
 EM_JS(char*, StorageGetItem, (const char* key), {
   var value = null;
   try {
@@ -38,8 +39,10 @@ EM_JS(void, StorageRemoveItem, (const char* key), {
   try {
     window.localStorage.removeItem(UTF8ToString(key));
   } catch (e) {
+    // Nothing to remove where there is no storage.
   }
 });
+// clang-format on
 
 struct FreeDeleter {
   void operator()(char* text) const { std::free(text); }

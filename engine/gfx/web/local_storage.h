@@ -10,9 +10,9 @@ namespace eng::web {
 // front, so the game's entries never meet another page's on the same origin.
 //
 // The storage holds UTF-16 strings, so Get and Set carry well-formed UTF-8 text without NUL
-// only; bytes of any kind go through GetBytes and SetBytes, which keep them in base64. Every call copes with a
-// browser that refuses storage (disabled by the user, a private window, the quota reached): Get
-// then finds nothing and Set says false.
+// only; bytes of any kind go through GetBytes and SetBytes, which keep them in base64. Every call
+// copes with a browser that refuses storage (disabled by the user, a private window, the quota
+// reached): Get then finds nothing and Set says false.
 class LocalStorage {
  public:
   explicit LocalStorage(std::string prefix) : prefix_(std::move(prefix)) {}

@@ -14,10 +14,12 @@ namespace {
 constexpr int kMousePointer = 0;
 constexpr unsigned short kMainButton = 0;
 
+// clang-format off
 EM_JS(int, IsTextBoxFocused, (), {
   var focused = document.activeElement;
   return focused && (focused.tagName === 'INPUT' || focused.tagName === 'TEXTAREA') ? 1 : 0;
 });
+// clang-format on
 
 // By physical position, so WASD steer on any layout.
 Key KeyOfCode(std::string_view code) {
@@ -26,12 +28,23 @@ Key KeyOfCode(std::string_view code) {
     Key key;
   };
   static constexpr Mapping kMappings[] = {
-      {"ArrowUp", Key::kUp},         {"ArrowDown", Key::kDown},   {"ArrowLeft", Key::kLeft},
-      {"ArrowRight", Key::kRight},   {"KeyW", Key::kW},           {"KeyA", Key::kA},
-      {"KeyS", Key::kS},             {"KeyD", Key::kD},           {"Space", Key::kSpace},
-      {"Enter", Key::kEnter},        {"NumpadEnter", Key::kEnter}, {"Escape", Key::kEscape},
-      {"Backspace", Key::kBackspace}, {"Delete", Key::kDelete},   {"Tab", Key::kTab},
-      {"Home", Key::kHome},          {"End", Key::kEnd},
+      {"ArrowUp", Key::kUp},
+      {"ArrowDown", Key::kDown},
+      {"ArrowLeft", Key::kLeft},
+      {"ArrowRight", Key::kRight},
+      {"KeyW", Key::kW},
+      {"KeyA", Key::kA},
+      {"KeyS", Key::kS},
+      {"KeyD", Key::kD},
+      {"Space", Key::kSpace},
+      {"Enter", Key::kEnter},
+      {"NumpadEnter", Key::kEnter},
+      {"Escape", Key::kEscape},
+      {"Backspace", Key::kBackspace},
+      {"Delete", Key::kDelete},
+      {"Tab", Key::kTab},
+      {"Home", Key::kHome},
+      {"End", Key::kEnd},
   };
   for (const Mapping& mapping : kMappings) {
     if (mapping.code == code) return mapping.key;
@@ -66,8 +79,7 @@ PageEvents::PageEvents(std::string canvasSelector, Sink sink)
                                   &PageEvents::OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
                                   &PageEvents::OnKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
-                                &PageEvents::OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &PageEvents::OnKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, &PageEvents::OnVisibility);
 
   EmscriptenVisibilityChangeEvent status{};
@@ -131,8 +143,10 @@ int PageEvents::OnMouse(int eventType, const EmscriptenMouseEvent* event, void* 
       if (event->button != kMainButton || page.isMouseDown_) return EM_FALSE;
       page.isMouseDown_ = true;
       page.sink_(WindowEvent::Pointer(WindowEvent::Type::kPointerDown, kMousePointer, position));
-      // Not taken: a mouse press on the canvas must still move the focus off a text box.
-      return EM_FALSE;
+      // The press's usual action moves the focus to the canvas. When it has just brought up a
+      // text box, that would take the focus straight off it again; otherwise it is left alone
+      // (it is what focuses the page inside a frame).
+      return IsTextBoxFocused() != 0 ? EM_TRUE : EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
       if (!page.isMouseDown_) return EM_FALSE;
       page.sink_(WindowEvent::Pointer(WindowEvent::Type::kPointerMove, kMousePointer, position));

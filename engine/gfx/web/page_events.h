@@ -21,7 +21,8 @@ namespace eng::web {
 //   (identifier + 1), since the mouse is pointer 0. Positions are the canvas-relative CSS
 //   position times the pixel ratio, in the drawing buffer's pixels.
 // - The mouse: the main button pressed on the canvas is pointer 0 until released anywhere on
-//   the page; moves count only while it is held.
+//   the page; moves count only while it is held. A press that brings up a text box keeps the
+//   focus there instead of letting the browser move it to the canvas.
 // - Keys: the arrows, WASD (by position, whatever the layout), enter, escape, backspace,
 //   delete, tab, home and end as keys; a key that types one character also as its code point.
 //   While a text box of the page has the focus its keys belong to it and none are reported.
@@ -46,8 +47,7 @@ class PageEvents {
   static int OnTouch(int eventType, const EmscriptenTouchEvent* event, void* self);
   static int OnMouse(int eventType, const EmscriptenMouseEvent* event, void* self);
   static int OnKey(int eventType, const EmscriptenKeyboardEvent* event, void* self);
-  static int OnVisibility(int eventType, const EmscriptenVisibilityChangeEvent* event,
-                          void* self);
+  static int OnVisibility(int eventType, const EmscriptenVisibilityChangeEvent* event, void* self);
 
   Vec2 ToBuffer(long cssX, long cssY) const;
   bool HandleKey(int eventType, const EmscriptenKeyboardEvent& event);

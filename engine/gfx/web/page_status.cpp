@@ -7,6 +7,7 @@
 namespace eng::web {
 namespace {
 
+// clang-format off
 EM_JS(void, CallPageReady, (), {
   if (typeof Module.gunrushReady === 'function') Module.gunrushReady();
 });
@@ -19,6 +20,7 @@ EM_JS(void, CallPageMessage, (const char* message), {
     console.error(text);
   }
 });
+// clang-format on
 
 }  // namespace
 

@@ -11,8 +11,7 @@
 
 namespace eng::web {
 
-StoredFile::StoredFile(LocalStorage& storage, std::string key, std::filesystem::path file,
-                       Log& log)
+StoredFile::StoredFile(LocalStorage& storage, std::string key, std::filesystem::path file, Log& log)
     : storage_(&storage), key_(std::move(key)), file_(std::move(file)), log_(&log) {
   Restore();
   stored_ = Current();
@@ -22,8 +21,7 @@ StoredFile::Stamp StoredFile::Current() const {
   struct stat status {};
   if (stat(file_.c_str(), &status) != 0) return {};
   return {static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-          static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000LL +
-              status.st_mtim.tv_nsec};
+          static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000LL + status.st_mtim.tv_nsec};
 }
 
 void StoredFile::Restore() {
@@ -61,9 +59,9 @@ void StoredFile::Store() {
     return;
   }
   if (!storage_->SetBytes(key_, bytes)) {
-    log_->WarningOnce("local storage write " + key_,
-                      "local storage: the browser refused to keep " + file_.string() +
-                          "; it lasts until the page closes");
+    log_->WarningOnce("local storage write " + key_, "local storage: the browser refused to keep " +
+                                                         file_.string() +
+                                                         "; it lasts until the page closes");
   }
 }
 

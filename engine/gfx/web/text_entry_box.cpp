@@ -16,7 +16,7 @@
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void gunrush_text_entry_input(void* box, const char* value, int caret) {
   static_cast<eng::web::TextEntryBox*>(box)->OnInput(value,
-                                                      static_cast<std::size_t>(std::max(caret, 0)));
+                                                     static_cast<std::size_t>(std::max(caret, 0)));
 }
 EMSCRIPTEN_KEEPALIVE void gunrush_text_entry_submit(void* box) {
   static_cast<eng::web::TextEntryBox*>(box)->OnSubmit();
@@ -32,6 +32,7 @@ namespace {
 // Smallest font for the box: phones zoom the page into a text box with a smaller one.
 constexpr float kSmallestBoxFont = 16.0f;
 
+// clang-format off
 EM_JS(void, AttachBox, (const char* id, void* box), {
   var element = document.getElementById(UTF8ToString(id));
   if (!element) return;
@@ -47,15 +48,15 @@ EM_JS(void, AttachBox, (const char* id, void* box), {
     _free(text);
   };
   var handlers = {
-    input : send,
-    keydown : function(event) {
+    input: send,
+    keydown: function(event) {
       if (event.key !== 'Enter' || event.isComposing) return;
       event.preventDefault();
       _gunrush_text_entry_submit(box);
     },
-    blur : function() {
+    blur: function() {
       if (!element.gunrushHiding) _gunrush_text_entry_focus_lost(box);
-    },
+    }
   };
   for (var name in handlers) element.addEventListener(name, handlers[name]);
   element.gunrushHandlers = handlers;
@@ -70,27 +71,26 @@ EM_JS(void, DetachBox, (const char* id), {
   element.gunrushHandlers = null;
 });
 
-EM_JS(void, ShowBox,
-      (const char* id, float left, float top, float width, float height, float inset,
-       float fontSize, const char* text),
-      {
-        var element = document.getElementById(UTF8ToString(id));
-        if (!element) return;
-        var style = element.style;
-        style.left = left + 'px';
-        style.top = top + 'px';
-        style.width = width + 'px';
-        style.height = height + 'px';
-        style.paddingLeft = inset + 'px';
-        style.paddingRight = inset + 'px';
-        style.fontSize = fontSize + 'px';
-        if (text) {
-          element.value = UTF8ToString(text);
-          element.setSelectionRange(element.value.length, element.value.length);
-        }
-        element.hidden = false;
-        if (document.activeElement !== element) element.focus({preventScroll : true});
-      });
+// `text` null keeps the box's text and caret as they are.
+EM_JS(void, ShowBox, (const char* id, float left, float top, float width, float height,
+                      float inset, float fontSize, const char* text), {
+  var element = document.getElementById(UTF8ToString(id));
+  if (!element) return;
+  var style = element.style;
+  style.left = left + 'px';
+  style.top = top + 'px';
+  style.width = width + 'px';
+  style.height = height + 'px';
+  style.paddingLeft = inset + 'px';
+  style.paddingRight = inset + 'px';
+  style.fontSize = fontSize + 'px';
+  if (text) {
+    element.value = UTF8ToString(text);
+    element.setSelectionRange(element.value.length, element.value.length);
+  }
+  element.hidden = false;
+  if (document.activeElement !== element) element.focus({preventScroll: true});
+});
 
 EM_JS(void, SetBoxValue, (const char* id, const char* text), {
   var element = document.getElementById(UTF8ToString(id));
@@ -106,6 +106,7 @@ EM_JS(void, HideBox, (const char* id), {
   element.hidden = true;
   element.gunrushHiding = false;
 });
+// clang-format on
 
 }  // namespace
 
@@ -119,8 +120,7 @@ TextEntryBox::~TextEntryBox() {
   DetachBox(elementId_.c_str());
 }
 
-TextEntryBox::Placement TextEntryBox::PlacementOf(const InputField& field,
-                                                  float pixelRatio) const {
+TextEntryBox::Placement TextEntryBox::PlacementOf(const InputField& field, float pixelRatio) const {
   const float toCss = 1.0f / std::max(pixelRatio, 0.01f);
   const float screenHeight = ui_->ScreenSize().y;
   const UiRect rect = ui_->RectOf(field.GetTransform());
@@ -131,8 +131,8 @@ TextEntryBox::Placement TextEntryBox::PlacementOf(const InputField& field,
   const Canvas* canvas = Canvas::RootOf(field.GetGameObject());
   const float scale = canvas != nullptr ? canvas->ScaleFactor(ui_->ScreenSize()) : 1.0f;
   if (label != nullptr) {
-    placement.textInset = std::max(0.0f, (ui_->RectOf(label->GetTransform()).min.x - rect.min.x) *
-                                             toCss);
+    placement.textInset =
+        std::max(0.0f, (ui_->RectOf(label->GetTransform()).min.x - rect.min.x) * toCss);
     placement.fontSize = label->fontSize * scale * toCss;
   } else {
     placement.fontSize = rect.Size().y * 0.5f * toCss;
@@ -154,9 +154,8 @@ void TextEntryBox::Update(float pixelRatio) {
   // A box already up keeps the player's caret unless the game changed the text itself.
   if (!isShown_ || isNewText) boxText_ = field->GetText();
   const UiRect& box = placement.field;
-  ShowBox(elementId_.c_str(), box.min.x, box.min.y, box.Size().x, box.Size().y,
-          placement.textInset, placement.fontSize,
-          !isShown_ || isNewText ? boxText_.c_str() : nullptr);
+  ShowBox(elementId_.c_str(), box.min.x, box.min.y, box.Size().x, box.Size().y, placement.textInset,
+          placement.fontSize, !isShown_ || isNewText ? boxText_.c_str() : nullptr);
   isShown_ = true;
 }
 

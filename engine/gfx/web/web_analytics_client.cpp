@@ -10,7 +10,11 @@
 namespace eng::web {
 namespace {
 
-EM_JS(void, ConsoleLine, (const char* line), { console.log(UTF8ToString(line)); });
+// clang-format off
+EM_JS(void, ConsoleLine, (const char* line), {
+  console.log(UTF8ToString(line));
+});
+// clang-format on
 
 }  // namespace
 

@@ -1,0 +1,25 @@
+# The version comes from the headers the host has installed (3.11 keeps it in abi_macros.hpp,
+# earlier releases in json.hpp).
+set(_gunrush_json_version_lines "")
+foreach(_header detail/abi_macros.hpp json.hpp)
+  if(EXISTS "${GUNRUSH_HOST_JSON_ROOT}/nlohmann/${_header}")
+    file(STRINGS "${GUNRUSH_HOST_JSON_ROOT}/nlohmann/${_header}" _lines
+         REGEX "#define NLOHMANN_JSON_VERSION_(MAJOR|MINOR|PATCH) +[0-9]+")
+    list(APPEND _gunrush_json_version_lines ${_lines})
+  endif()
+endforeach()
+set(_gunrush_json_version "")
+foreach(_part MAJOR MINOR PATCH)
+  string(REGEX MATCH "NLOHMANN_JSON_VERSION_${_part} +([0-9]+)" _match
+         "${_gunrush_json_version_lines}")
+  list(APPEND _gunrush_json_version "${CMAKE_MATCH_1}")
+endforeach()
+list(JOIN _gunrush_json_version "." PACKAGE_VERSION)
+if(PACKAGE_VERSION VERSION_LESS PACKAGE_FIND_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+  if(PACKAGE_VERSION VERSION_EQUAL PACKAGE_FIND_VERSION)
+    set(PACKAGE_VERSION_EXACT TRUE)
+  endif()
+endif()
