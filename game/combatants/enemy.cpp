@@ -356,21 +356,8 @@ void Enemy::AnimatorController() {
 void Enemy::AnimationState(const std::string& animName, bool state) {
   if (animator_ == nullptr) return;
   if (animName == "isMove") animator_->SetBool("isMove", state);
-  if (animName == "Shooting") {
-    if (const IGuns* gun = CurrentGun()) animator_->Play(gun->GetAnimationName());
-    animator_->SetBool("isMove", false);
-  }
-  if (animName == "Die") {
-    animator_->Play("Die");
-    animator_->SetBool("isMove", false);
-  }
-  if (animName == "isAir") {
-    if (state)
-      animator_->SetInteger("Trick", GetWorld().GetRandom().Range(kFirstTrick, kLastTrick + 1));
-    animator_->SetBool("isAir", state);
-  }
-  if (animName == "BoostSpeed") animator_->SetBool("BoostSpeed", state);
-  if (animName == "Respawn") animator_->SetBool("Respawn", state);
+  fighter_motion::AnimateSharedState(*animator_, animName, state, CurrentGun(),
+                                     GetWorld().GetRandom(), kFirstTrick, kLastTrick);
 }
 
 // --- Targeting and attack ---

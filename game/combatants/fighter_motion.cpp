@@ -3,10 +3,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/animation/animator.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
+#include "game/weapons/i_guns.h"
 
 namespace gunrush::fighter_motion {
 namespace {
@@ -65,6 +68,24 @@ eng::Sequence FadeSpeed(const eng::Time& time, float& runSpeed, float startSpeed
     }
     runSpeed = startSpeed + (endSpeed - startSpeed) * elapsed;
   }
+}
+
+void AnimateSharedState(eng::Animator& animator, std::string_view animName, bool state,
+                        const IGuns* gun, eng::Random& random, int firstTrick, int lastTrick) {
+  if (animName == "Shooting") {
+    if (gun != nullptr) animator.Play(gun->GetAnimationName());
+    animator.SetBool("isMove", false);
+  }
+  if (animName == "Die") {
+    animator.Play("Die");
+    animator.SetBool("isMove", false);
+  }
+  if (animName == "isAir") {
+    if (state) animator.SetInteger("Trick", random.Range(firstTrick, lastTrick + 1));
+    animator.SetBool("isAir", state);
+  }
+  if (animName == "BoostSpeed") animator.SetBool("BoostSpeed", state);
+  if (animName == "Respawn") animator.SetBool("Respawn", state);
 }
 
 }  // namespace gunrush::fighter_motion

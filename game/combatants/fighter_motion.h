@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/sequence/sequence.h"
 
 namespace eng {
+class Animator;
+class Random;
 class Rigidbody;
 class Time;
 class Transform;
@@ -10,6 +14,8 @@ class World;
 }  // namespace eng
 
 namespace gunrush {
+
+class IGuns;
 
 // The movement rules the player's character and the bots share: leaning with the ground under
 // them, ramp detection, the speed limit and the fade back to running speed after a boost.
@@ -57,6 +63,13 @@ bool IsRunning(const eng::Rigidbody* body);
 // moves it linearly to `endSpeed` over kFadeSeconds, one step a frame, ending on `endSpeed`.
 // The owner hosts the sequence, so the reference lives as long as the sequence does.
 eng::Sequence FadeSpeed(const eng::Time& time, float& runSpeed, float startSpeed, float endSpeed);
+
+// The animator requests both kinds of fighter make alike; "isMove" is each fighter's own.
+// "Shooting" plays the current gun's state, "Die" the state "Die" (both clear "isMove"), "isAir"
+// draws a new trick from firstTrick to lastTrick when it turns true, "BoostSpeed" and "Respawn"
+// set their flags. Any other name does nothing here.
+void AnimateSharedState(eng::Animator& animator, std::string_view animName, bool state,
+                        const IGuns* gun, eng::Random& random, int firstTrick, int lastTrick);
 
 }  // namespace fighter_motion
 }  // namespace gunrush

@@ -317,21 +317,8 @@ void Player::AnimationState(std::string_view animName, bool state) {
     animator_->SetBool("isMove", state);
     animator_->SetInteger("Level", gunLevel);
   }
-  if (animName == "Shooting") {
-    if (const IGuns* gun = CurrentGun()) animator_->Play(gun->GetAnimationName());
-    animator_->SetBool("isMove", false);
-  }
-  if (animName == "Die") {
-    animator_->Play("Die");
-    animator_->SetBool("isMove", false);
-  }
-  if (animName == "isAir") {
-    if (state)
-      animator_->SetInteger("Trick", GetWorld().GetRandom().Range(kFirstTrick, kLastTrick + 1));
-    animator_->SetBool("isAir", state);
-  }
-  if (animName == "BoostSpeed") animator_->SetBool("BoostSpeed", state);
-  if (animName == "Respawn") animator_->SetBool("Respawn", state);
+  fighter_motion::AnimateSharedState(*animator_, animName, state, CurrentGun(),
+                                     GetWorld().GetRandom(), kFirstTrick, kLastTrick);
 }
 
 void Player::BoostParticle() {
