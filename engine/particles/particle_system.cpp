@@ -177,7 +177,9 @@ void ParticleSystem::RunStopAction() {
 void ParticleSystem::Simulate(float deltaTime, const StepContext& context) {
   run_.struck.clear();
   run_.strikes.clear();
-  if (deltaTime <= 0.0f) return;
+  // Most systems sit idle between bursts; reading the emitter's pose would cost more than the
+  // rest of their step.
+  if (deltaTime <= 0.0f || (!run_.emitting && run_.particles.empty())) return;
   const Transform& transform = GetTransform();
   EmitterView frame{transform.Position(), transform.Rotation(), context.gravity * gravityModifier,
                     collision.enabled ? context.physics : nullptr};

@@ -20,11 +20,18 @@ void Bvh::Clear() {
   nodes_.clear();
   items_.clear();
   itemBoxes_.clear();
+  itemFilters_.clear();
   rootBox_ = Aabb::Empty();
+  rootFilter_ = 0;
   root_ = kNoChild;
 }
 
 void Bvh::Build(const std::vector<Aabb>& boxes, Splitting splitting) {
+  Build(boxes, std::vector<Filter>(boxes.size(), kEveryItem), splitting);
+}
+
+void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters,
+                Splitting splitting) {
   Clear();
   if (boxes.empty()) return;
   items_.resize(boxes.size());
@@ -35,12 +42,15 @@ void Bvh::Build(const std::vector<Aabb>& boxes, Splitting splitting) {
   binary.reserve(boxes.size());
   BuildInput input{boxes, centers, splitting, binary};
   const Child binaryRoot = Split(0, static_cast<int>(boxes.size()), 0, input, rootBox_);
-  nodes_.reserve(binary.size() / 2 + 1);
-  root_ = Collapse(binaryRoot, binary);
   itemBoxes_.resize(items_.size());
+  itemFilters_.resize(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
     itemBoxes_[i] = boxes[static_cast<std::size_t>(items_[i])];
+    itemFilters_[i] = filters[static_cast<std::size_t>(items_[i])];
   }
+  nodes_.reserve(binary.size() / 2 + 1);
+  root_ = Collapse(binaryRoot, binary);
+  rootFilter_ = FilterOf(root_);
 }
 
 Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds) {
@@ -176,6 +186,7 @@ Bvh::Child Bvh::Collapse(const Child& child, const std::vector<BinaryNode>& bina
     Node& node = nodes_[static_cast<std::size_t>(index)];
     node.child[slot] = collapsed;
     node.SetBox(slot, slot < used ? boxes[slot] : Aabb::Empty());
+    node.filter[slot] = slot < used ? FilterOf(collapsed) : 0;
   }
   return {index, 0};
 }
@@ -206,6 +217,34 @@ void Bvh::Refit(const std::vector<Aabb>& boxes) {
     }
   }
   rootBox_ = RefitChild(root_);
+}
+
+void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters) {
+  if (items_.empty()) return;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    itemFilters_[i] = filters[static_cast<std::size_t>(items_[i])];
+  }
+  Refit(boxes);
+  for (std::size_t n = nodes_.size(); n-- > 0;) {
+    Node& node = nodes_[n];
+    for (int slot = 0; slot < 4; ++slot) {
+      if (node.child[slot].count >= 0) node.filter[slot] = FilterOf(node.child[slot]);
+    }
+  }
+  rootFilter_ = FilterOf(root_);
+}
+
+Bvh::Filter Bvh::FilterOf(const Child& child) const {
+  Filter filter = 0;
+  if (child.count == 0) {
+    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
+    for (int slot = 0; slot < 4; ++slot) filter |= node.filter[slot];
+    return filter;
+  }
+  for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
+    filter |= itemFilters_[static_cast<std::size_t>(i)];
+  }
+  return filter;
 }
 
 Aabb Bvh::RefitChild(const Child& child) const {

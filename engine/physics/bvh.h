@@ -18,28 +18,50 @@ namespace eng {
 // walls share the tree, then flattened to four children per node: a walk tests the four child
 // boxes of a node together (with SSE where the target has it) and goes half as deep. Rebuilding
 // is O(n log n); refitting keeps the topology and only grows or shrinks the boxes, O(n).
+//
+// Items may carry filter bits (the physics world's layers); a walk with a filter skips every
+// subtree whose items share no bit with it, so a query for a few layers never opens the parts of
+// the tree that hold only others.
 class Bvh {
  public:
+  using Filter = std::uint64_t;
+  static constexpr Filter kEveryItem = ~Filter{0};
+
   // How nodes are split: by the surface area heuristic (best trees, for sets built once), or at
   // the median of the widest axis (several times quicker, for sets rebuilt every step).
   enum class Splitting { kSurfaceArea, kMedian };
 
+  // Without filters every item has every bit.
   void Build(const std::vector<Aabb>& boxes, Splitting splitting = Splitting::kSurfaceArea);
-  // New boxes for the same items; the tree stays valid, if less tight than a rebuild.
+  void Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters,
+             Splitting splitting = Splitting::kSurfaceArea);
+  // New boxes (and filters) for the same items; the tree stays valid, if less tight than a
+  // rebuild.
   void Refit(const std::vector<Aabb>& boxes);
+  void Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters);
   void Clear();
   bool Empty() const { return items_.empty(); }
 
-  // Calls visit(item) for every item whose box overlaps `box`.
+  // Calls visit(item) for every item whose box overlaps `box` (and whose filter shares a bit with
+  // `filter`).
   template <typename Visit>
-  void Query(const Aabb& box, Visit&& visit) const;
+  void Query(const Aabb& box, Visit&& visit) const {
+    Query(box, kEveryItem, visit);
+  }
+  template <typename Visit>
+  void Query(const Aabb& box, Filter filter, Visit&& visit) const;
 
   // Walks the items a ray (grown by `inflate`, for sphere sweeps) may strike, nearest boxes first,
   // calling test(item, maxDistance); a test that finds a nearer hit lowers maxDistance, which
   // prunes the rest. `direction` is unit length.
   template <typename Test>
   void CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-               Test&& test) const;
+               Test&& test) const {
+    CastRay(origin, direction, inflate, maxDistance, kEveryItem, test);
+  }
+  template <typename Test>
+  void CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
+               Filter filter, Test&& test) const;
 
  private:
   // One child of a node: an inner node (count 0; `index` is its node), a leaf holding
@@ -60,6 +82,8 @@ class Bvh {
     float maxY[4];
     float maxZ[4];
     Child child[4];
+    // The union of the filters below each child.
+    Filter filter[4];
 
     void SetBox(int slot, const Aabb& box);
     Aabb BoxOf(int slot) const;
@@ -88,6 +112,9 @@ class Bvh {
   int SurfaceAreaSplit(int begin, int end, const Aabb& centerBounds, const BuildInput& input);
   Child Collapse(const Child& child, const std::vector<BinaryNode>& binary);
   Aabb RefitChild(const Child& child) const;
+  Filter FilterOf(const Child& child) const;
+  // A bit per child slot whose filter shares a bit with `filter`.
+  static int SharesFour(const Node& node, Filter filter);
   // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
   static int EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]);
   static int OverlapFour(const Node& node, const Aabb& box);
@@ -95,12 +122,19 @@ class Bvh {
 
   std::vector<Node> nodes_;
   Aabb rootBox_ = Aabb::Empty();
+  Filter rootFilter_ = 0;
   Child root_ = kNoChild;
   std::vector<std::int32_t> items_;
   // The items' own boxes, in the order of items_: a leaf holds two items, and its box covers
   // both.
   std::vector<Aabb> itemBoxes_;
+  std::vector<Filter> itemFilters_;
 };
+
+inline int Bvh::SharesFour(const Node& node, Filter filter) {
+  return ((node.filter[0] & filter) != 0 ? 1 : 0) | ((node.filter[1] & filter) != 0 ? 2 : 0) |
+         ((node.filter[2] & filter) != 0 ? 4 : 0) | ((node.filter[3] & filter) != 0 ? 8 : 0);
+}
 
 inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) {
   // Plain comparisons: std::fmin and std::fmax honour NaN rules and end up as library calls.
@@ -166,8 +200,8 @@ inline int Bvh::OverlapFour(const Node& node, const Aabb& box) {
 }
 
 template <typename Visit>
-void Bvh::Query(const Aabb& box, Visit&& visit) const {
-  if (items_.empty() || !rootBox_.Overlaps(box)) return;
+void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
+  if (items_.empty() || (rootFilter_ & filter) == 0 || !rootBox_.Overlaps(box)) return;
   Child stack[kStackSize];
   int top = 0;
   stack[top++] = root_;
@@ -175,14 +209,13 @@ void Bvh::Query(const Aabb& box, Visit&& visit) const {
     const Child child = stack[--top];
     if (child.count > 0) {
       for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
-        if (itemBoxes_[static_cast<std::size_t>(i)].Overlaps(box)) {
-          visit(items_[static_cast<std::size_t>(i)]);
-        }
+        const auto at = static_cast<std::size_t>(i);
+        if ((itemFilters_[at] & filter) != 0 && itemBoxes_[at].Overlaps(box)) visit(items_[at]);
       }
       continue;
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
-    const int mask = OverlapFour(node, box);
+    const int mask = OverlapFour(node, box) & SharesFour(node, filter);
     for (int slot = 0; slot < 4; ++slot) {
       if (((mask >> slot) & 1) != 0 && node.child[slot].count >= 0) stack[top++] = node.child[slot];
     }
@@ -191,8 +224,8 @@ void Bvh::Query(const Aabb& box, Visit&& visit) const {
 
 template <typename Test>
 void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-                  Test&& test) const {
-  if (items_.empty()) return;
+                  Filter filter, Test&& test) const {
+  if (items_.empty() || (rootFilter_ & filter) == 0) return;
   // A huge finite inverse instead of infinity: a slab parallel to the ray then gives huge
   // opposite bounds (origin inside it) or a huge miss, never 0 times infinity.
   const auto invert = [](float d) {
@@ -219,16 +252,17 @@ void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, floa
     const Child child = stackChild[top];
     if (child.count > 0) {
       for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
-        if (child.count == 1 ||
-            Enter(itemBoxes_[static_cast<std::size_t>(i)], slabs, maxDistance) >= 0.0f) {
-          test(items_[static_cast<std::size_t>(i)], maxDistance);
+        const auto at = static_cast<std::size_t>(i);
+        if ((itemFilters_[at] & filter) == 0) continue;
+        if (child.count == 1 || Enter(itemBoxes_[at], slabs, maxDistance) >= 0.0f) {
+          test(items_[at], maxDistance);
         }
       }
       continue;
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     float near[4];
-    const int mask = EnterFour(node, slabs, maxDistance, near);
+    const int mask = EnterFour(node, slabs, maxDistance, near) & SharesFour(node, filter);
     // Push the entered children farthest first, so the nearest is walked first.
     int order[4];
     int entered = 0;

@@ -21,6 +21,8 @@ struct ColliderProxy {
   WorldShape shape;
   Aabb bounds;
   std::uint32_t id = 0;
+  // The collider transform's pose version the shape was computed at.
+  std::uint32_t poseVersion = 0;
   float friction = 0.0f;
   float bounciness = 0.0f;
   bool trigger = false;

@@ -31,6 +31,10 @@ constexpr float kBounceThreshold = 1.0f;
 // A fast body's sweep ignores what its probe sphere already overlaps by more than this fraction
 // of its radius: a blast sphere grown into the floor, a bullet born inside a wall.
 constexpr float kFastSkipFraction = 0.25f;
+// The moving set's tree is refitted between rebuilds; it is rebuilt after this many steps, or
+// when more than one entry in this many was added or removed since.
+constexpr int kRefitSteps = 8;
+constexpr int kRebuildChangeShare = 8;
 
 enum class PairKind : std::uint8_t { kSensor, kContact, kSolved };
 constexpr int kNoPair = -1;
@@ -147,6 +151,8 @@ struct PhysicsWorld::StepScratch {
   std::vector<int> bodyProxies;
   std::vector<Pair> pairs;
   std::vector<int> solved;
+  // One collider's broad-phase partners in one set, in index order.
+  std::vector<int> candidates;
   // Per moving collider of a fast body, what its sweep may strike.
   std::vector<int> sweepFirst;
   std::vector<int> sweepCount;
@@ -221,6 +227,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   proxy.body = body;
   proxy.shape = collider.ComputeWorldShape();
   proxy.bounds = proxy.shape.Bounds();
+  proxy.poseVersion = collider.GetTransform().PoseVersion();
   proxy.id = nextId_++;
   proxy.friction = collider.Friction();
   proxy.bounciness = collider.Bounciness();
@@ -259,6 +266,9 @@ void PhysicsWorld::Reattach(Collider& collider) {
   ColliderProxy proxy = ProxyOf(collider);
   (collider.link_.inStaticSet ? statics_ : dynamics_).Remove(collider.link_.index);
   proxy.body = body;
+  proxy.shape = collider.ComputeWorldShape();
+  proxy.bounds = proxy.shape.Bounds();
+  proxy.poseVersion = collider.GetTransform().PoseVersion();
   ProxySet& target = body != nullptr ? dynamics_ : statics_;
   collider.link_.body = body;
   collider.link_.inStaticSet = body == nullptr;
@@ -290,7 +300,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   for (int i = 0; i < dynamics_.Size(); ++i) {
     if (dynamics_[i].Live() && dynamics_[i].body == &body) orphans.push_back(dynamics_[i].collider);
   }
-  for (Collider* collider : orphans) Reattach(*collider);
+  // The colliders of a body whose object is going away go with it: moving them to the static
+  // set first would make the static tree rebuild for every spent bullet.
+  const bool leaving = body.GetGameObject().IsBeingRemoved();
+  for (Collider* collider : orphans) {
+    if (leaving) {
+      RemoveCollider(*collider);
+    } else {
+      Reattach(*collider);
+    }
+  }
 }
 
 void PhysicsWorld::CompactSet(ProxySet& set) {
@@ -314,7 +333,10 @@ void PhysicsWorld::RefreshStatics(bool force) {
   CompactSet(statics_);
   for (int i = 0; i < statics_.Size(); ++i) {
     ColliderProxy& proxy = statics_[i];
+    const std::uint32_t version = proxy.collider->GetTransform().PoseVersion();
+    if (!force && version == proxy.poseVersion) continue;
     const WorldShape shape = proxy.collider->ComputeWorldShape();
+    proxy.poseVersion = version;
     if (!(shape == proxy.shape)) {
       proxy.shape = shape;
       proxy.bounds = shape.Bounds();
@@ -335,8 +357,19 @@ void PhysicsWorld::SyncDynamicShapes() {
   dynamics_.RefitTree();
 }
 
+void PhysicsWorld::LayerChanged(GameObject& /*object*/) { layersStale_ = true; }
+
+void PhysicsWorld::RefreshLayerFilters() {
+  if (!layersStale_) return;
+  statics_.RefitTree();
+  // The moving set's filters come with its next refit or rebuild.
+  syncedFrame_ = -1;
+  layersStale_ = false;
+}
+
 void PhysicsWorld::PrepareQueries() {
   if (staticTreeStale_) RefreshStatics(true);
+  RefreshLayerFilters();
   const std::int64_t frame = world_.GetTime().FrameCount();
   if (frame != syncedFrame_) {
     SyncDynamicShapes();
@@ -371,9 +404,10 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     }
   };
   float limit = maxDistance;
-  statics_.CastRay(origin, unit, radius, limit,
+  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
+  statics_.CastRay(origin, unit, radius, limit, wanted,
                    [&](int index, float& bound) { test(statics_[index], bound); });
-  dynamics_.CastRay(origin, unit, radius, limit,
+  dynamics_.CastRay(origin, unit, radius, limit, wanted,
                     [&](int index, float& bound) { test(dynamics_[index], bound); });
   if (found == nullptr) return false;
   hit.point = foundHit.point;
@@ -397,8 +431,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     if (!InMask(layerMask, proxy.Layer())) return;
     if (DistanceToPoint(proxy.shape, center).distance <= radius) found.push_back(proxy.collider);
   };
-  statics_.Query(box, [&](int index) { test(statics_[index]); });
-  dynamics_.Query(box, [&](int index) { test(dynamics_[index]); });
+  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
+  statics_.Query(box, wanted, [&](int index) { test(statics_[index]); });
+  dynamics_.Query(box, wanted, [&](int index) { test(dynamics_[index]); });
   return found;
 }
 
@@ -421,10 +456,12 @@ std::vector<DebugShape> PhysicsWorld::DebugShapes() {
 void PhysicsWorld::SimulationStep(float dt) {
   if (!(dt > 0.0f)) return;
   ++stepCount_;
+  RefreshLayerFilters();
   RefreshStatics(false);
-  CompactSet(dynamics_);
+  const bool rebuildMoving = MovingTreeDue();
+  if (rebuildMoving) CompactSet(dynamics_);
   GatherBodies(dt);
-  GatherShapes(dt);
+  GatherShapes(dt, rebuildMoving);
   FindPairs();
   SolveVelocities(dt);
   MoveBodies(dt);
@@ -473,14 +510,20 @@ void PhysicsWorld::GatherBodies(float dt) {
   }
 }
 
-void PhysicsWorld::GatherShapes(float dt) {
+void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
   StepScratch& s = *scratch_;
   const auto count = static_cast<std::size_t>(dynamics_.Size());
   s.proxyBody.resize(count);
   s.proxyOffset.resize(count);
   s.bodyFirst.assign(bodies_.size() + 1, 0);
+  int live = 0;
   for (std::size_t i = 0; i < count; ++i) {
     ColliderProxy& proxy = dynamics_[static_cast<int>(i)];
+    if (!proxy.Live()) {
+      s.proxyBody[i] = -1;
+      continue;
+    }
+    ++live;
     const int body = proxy.body->state_.index;
     s.proxyBody[i] = body;
     ++s.bodyFirst[static_cast<std::size_t>(body) + 1];
@@ -498,15 +541,28 @@ void PhysicsWorld::GatherShapes(float dt) {
     proxy.bounds = reach.Expanded(kBroadMargin);
   }
   for (std::size_t b = 1; b < s.bodyFirst.size(); ++b) s.bodyFirst[b] += s.bodyFirst[b - 1];
-  s.bodyProxies.resize(count);
+  s.bodyProxies.resize(static_cast<std::size_t>(live));
   std::vector<int> fill(s.bodyFirst.begin(), s.bodyFirst.end() - 1);
   for (std::size_t i = 0; i < count; ++i) {
+    if (s.proxyBody[i] < 0) continue;
     s.bodyProxies[static_cast<std::size_t>(fill[static_cast<std::size_t>(s.proxyBody[i])]++)] =
         static_cast<int>(i);
   }
-  // Moving shapes are rebuilt every step: the quick median split pays off over the better trees
-  // of the surface area heuristic, which the static set gets.
-  dynamics_.RebuildTree(Bvh::Splitting::kMedian);
+  if (rebuildMoving) {
+    // The quick median split pays off over the better trees of the surface area heuristic,
+    // which the static set gets.
+    dynamics_.RebuildTree(Bvh::Splitting::kMedian);
+    stepsSinceMovingBuild_ = 0;
+  } else {
+    dynamics_.RefitTree();
+    ++stepsSinceMovingBuild_;
+  }
+}
+
+bool PhysicsWorld::MovingTreeDue() const {
+  // Refitted boxes loosen as bodies wander, and the untreed tail is tested one by one.
+  const int changes = dynamics_.UntreedCount() + dynamics_.RemovedCount();
+  return stepsSinceMovingBuild_ >= kRefitSteps || changes * kRebuildChangeShare > dynamics_.Size();
 }
 
 void PhysicsWorld::FindPairs() {
@@ -529,14 +585,26 @@ void PhysicsWorld::FindPairs() {
     const bool anyPushable = motionA.pushable || (motionB != nullptr && motionB->pushable);
     return static_cast<int>(!anyFast && anyPushable ? PairKind::kSolved : PairKind::kContact);
   };
+  // Candidates in the order of their sets, not of the trees' walks: the solver's result depends
+  // on the order of its pairs, and the trees' shapes must not change the game.
+  const auto gather = [&s](const ProxySet& set, const Aabb& box, Bvh::Filter wanted) {
+    s.candidates.clear();
+    set.Query(box, wanted, [&s](int b) { s.candidates.push_back(b); });
+    std::sort(s.candidates.begin(), s.candidates.end());
+  };
   for (int a = 0; a < count; ++a) {
     const ColliderProxy& proxyA = dynamics_[a];
+    s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());
+    if (!proxyA.Live()) continue;
     const Motion& motionA = s.MotionOf(a);
     const bool sweeps = motionA.fast && !proxyA.trigger;
-    s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());
-    statics_.Query(proxyA.bounds, [&](int b) {
+    // Two triggers never pair, so a trigger looks for solid colliders only.
+    const std::uint32_t partners = settings_.layerMasks[static_cast<std::size_t>(proxyA.Layer())];
+    const Bvh::Filter wanted = ProxySet::Wanted(partners, proxyA.trigger ? 0 : partners);
+    gather(statics_, proxyA.bounds, wanted);
+    for (const int b : s.candidates) {
       const int kind = classify(proxyA, motionA, statics_[b], nullptr);
-      if (kind == kNoPair) return;
+      if (kind == kNoPair) continue;
       StepScratch::Pair pair;
       pair.a = a;
       pair.b = b;
@@ -544,12 +612,13 @@ void PhysicsWorld::FindPairs() {
       pair.kind = static_cast<PairKind>(kind);
       s.pairs.push_back(pair);
       if (sweeps && pair.kind != PairKind::kSensor) s.sweepTargets.push_back({b, true});
-    });
-    dynamics_.Query(proxyA.bounds, [&](int b) {
-      if (b == a || (b < a && !sweeps)) return;  // each pair once, from its lower index
+    }
+    gather(dynamics_, proxyA.bounds, wanted);
+    for (const int b : s.candidates) {
+      if (b == a || (b < a && !sweeps)) continue;  // each pair once, from its lower index
       const Motion& motionB = s.MotionOf(b);
       const int kind = classify(proxyA, motionA, dynamics_[b], &motionB);
-      if (kind == kNoPair) return;
+      if (kind == kNoPair) continue;
       if (b > a) {
         StepScratch::Pair pair;
         pair.a = a;
@@ -560,7 +629,7 @@ void PhysicsWorld::FindPairs() {
       if (sweeps && static_cast<PairKind>(kind) != PairKind::kSensor && !motionB.fast) {
         s.sweepTargets.push_back({b, false});
       }
-    });
+    }
     s.sweepCount[static_cast<std::size_t>(a)] =
         static_cast<int>(s.sweepTargets.size()) - s.sweepFirst[static_cast<std::size_t>(a)];
   }
@@ -754,6 +823,7 @@ void PhysicsWorld::WriteBack() {
   }
   for (int i = 0; i < dynamics_.Size(); ++i) {
     ColliderProxy& proxy = dynamics_[i];
+    if (!proxy.Live()) continue;
     proxy.shape.center = s.MotionOf(i).position + s.proxyOffset[static_cast<std::size_t>(i)];
     proxy.bounds = proxy.shape.Bounds();
   }

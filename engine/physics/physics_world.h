@@ -90,6 +90,7 @@ class PhysicsWorld : public WorldModule {
 
   void SimulationStep(float fixedDeltaTime) override;
   void SceneUnloaded() override;
+  void LayerChanged(GameObject& object) override;
 
   // The simulated body a collider on `object` belongs to: on the object or its nearest ancestor.
   static Rigidbody* FindBodyFor(const GameObject& object);
@@ -112,13 +113,15 @@ class PhysicsWorld : public WorldModule {
   // Brings the trees and the moving shapes up to date for a query.
   void PrepareQueries();
   void RefreshStatics(bool force);
+  void RefreshLayerFilters();
   void SyncDynamicShapes();
   // Compacts a set and tells its colliders their new places.
   void CompactSet(ProxySet& set);
 
   // Step phases, in order.
   void GatherBodies(float dt);
-  void GatherShapes(float dt);
+  void GatherShapes(float dt, bool rebuildMoving);
+  bool MovingTreeDue() const;
   void FindPairs();
   void SolveVelocities(float dt);
   void MoveBodies(float dt);
@@ -137,8 +140,11 @@ class PhysicsWorld : public WorldModule {
   std::uint64_t stepCount_ = 0;
   // A static shape's fields changed: rebuild its tree before the next query.
   bool staticTreeStale_ = false;
+  // An object changed layers: the trees' layer filters are refreshed before the next query.
+  bool layersStale_ = false;
   // The frame whose transforms the moving shapes were last read from; -1 forces a reread.
   std::int64_t syncedFrame_ = -1;
+  int stepsSinceMovingBuild_ = 0;
   // Pairs touching at the end of the last step, as sorted keys of their collider ids.
   std::vector<std::uint64_t> touching_;
   std::unique_ptr<StepScratch> scratch_;

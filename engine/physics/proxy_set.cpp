@@ -2,6 +2,12 @@
 
 namespace eng {
 
+Bvh::Filter ProxySet::FilterOf(const ColliderProxy& proxy) {
+  if (!proxy.Live()) return 0;
+  const Bvh::Filter bit = Bvh::Filter{1} << proxy.Layer();
+  return proxy.trigger ? bit << 32 : bit;
+}
+
 int ProxySet::Add(const ColliderProxy& proxy) {
   items_.push_back(proxy);
   return Size() - 1;
@@ -18,22 +24,29 @@ void ProxySet::Remove(int index) {
 
 void ProxySet::RebuildTree(Bvh::Splitting splitting) {
   boxes_.resize(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i) boxes_[i] = items_[i].bounds;
-  tree_.Build(boxes_, splitting);
+  filters_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    boxes_[i] = items_[i].bounds;
+    filters_[i] = FilterOf(items_[i]);
+  }
+  tree_.Build(boxes_, filters_, splitting);
   indexed_ = Size();
 }
 
 void ProxySet::RefitTree() {
   if (tree_.Empty()) return;
   for (int i = 0; i < indexed_; ++i) {
-    boxes_[static_cast<std::size_t>(i)] = items_[static_cast<std::size_t>(i)].bounds;
+    const auto at = static_cast<std::size_t>(i);
+    boxes_[at] = items_[at].bounds;
+    filters_[at] = FilterOf(items_[at]);
   }
-  tree_.Refit(boxes_);
+  tree_.Refit(boxes_, filters_);
 }
 
 void ProxySet::Clear() {
   items_.clear();
   boxes_.clear();
+  filters_.clear();
   tree_.Clear();
   indexed_ = 0;
   removed_ = 0;

@@ -13,8 +13,17 @@ namespace eng {
 // stay as empty slots, so registering or removing a collider between steps (a bullet cloned in a
 // contact report, a sensor switched off) never forces a rebuild in the middle of a frame. The
 // physics step compacts and rebuilds.
+//
+// The tree filters by layer: a solid collider on layer L has bit L, a trigger bit 32 + L, and a
+// removed entry none, so a walk for some layers skips the subtrees that hold only others.
 class ProxySet {
  public:
+  static Bvh::Filter FilterOf(const ColliderProxy& proxy);
+  // What a walk for solid colliders on `solidLayers` and triggers on `triggerLayers` matches.
+  static constexpr Bvh::Filter Wanted(std::uint32_t solidLayers, std::uint32_t triggerLayers) {
+    return Bvh::Filter{solidLayers} | (Bvh::Filter{triggerLayers} << 32);
+  }
+
   int Add(const ColliderProxy& proxy);
   void Remove(int index);
   ColliderProxy& operator[](int index) { return items_[static_cast<std::size_t>(index)]; }
@@ -25,6 +34,9 @@ class ProxySet {
   int LiveCount() const { return Size() - removed_; }
   // Entries were added or removed since the last rebuild.
   bool Changed() const { return removed_ > 0 || indexed_ < Size(); }
+  // Entries added since the last rebuild, which the tree does not hold.
+  int UntreedCount() const { return Size() - indexed_; }
+  int RemovedCount() const { return removed_; }
 
   // Drops removed entries, keeping the order of the rest; calls moved(proxy, newIndex) for each
   // entry whose index changed. Invalidates the tree until the next rebuild.
@@ -32,21 +44,23 @@ class ProxySet {
   void Compact(Moved&& moved);
   // Indexes every entry by its current bounds.
   void RebuildTree(Bvh::Splitting splitting = Bvh::Splitting::kSurfaceArea);
-  // New bounds for the indexed entries.
+  // New bounds and layers for the indexed entries.
   void RefitTree();
   void Clear();
 
-  // Every live entry whose bounds overlap `box`.
+  // Every live entry whose bounds overlap `box`, of those `wanted` matches.
   template <typename Visit>
-  void Query(const Aabb& box, Visit&& visit) const;
-  // Live entries a ray grown by `inflate` may strike, for test(index, maxDistance).
+  void Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const;
+  // Live entries a ray grown by `inflate` may strike, of those `wanted` matches, for
+  // test(index, maxDistance).
   template <typename Test>
   void CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-               Test&& test) const;
+               Bvh::Filter wanted, Test&& test) const;
 
  private:
   std::vector<ColliderProxy> items_;
   std::vector<Aabb> boxes_;
+  std::vector<Bvh::Filter> filters_;
   Bvh tree_;
   int indexed_ = 0;
   int removed_ = 0;
@@ -71,24 +85,27 @@ void ProxySet::Compact(Moved&& moved) {
 }
 
 template <typename Visit>
-void ProxySet::Query(const Aabb& box, Visit&& visit) const {
-  tree_.Query(box, [&](int index) {
+void ProxySet::Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const {
+  tree_.Query(box, wanted, [&](int index) {
     if (items_[static_cast<std::size_t>(index)].Live()) visit(index);
   });
   for (int index = indexed_; index < Size(); ++index) {
     const ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
-    if (proxy.Live() && proxy.bounds.Overlaps(box)) visit(index);
+    if (proxy.Live() && (FilterOf(proxy) & wanted) != 0 && proxy.bounds.Overlaps(box)) {
+      visit(index);
+    }
   }
 }
 
 template <typename Test>
 void ProxySet::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-                       Test&& test) const {
-  tree_.CastRay(origin, direction, inflate, maxDistance, [&](int index, float& limit) {
+                       Bvh::Filter wanted, Test&& test) const {
+  tree_.CastRay(origin, direction, inflate, maxDistance, wanted, [&](int index, float& limit) {
     if (items_[static_cast<std::size_t>(index)].Live()) test(index, limit);
   });
   for (int index = indexed_; index < Size(); ++index) {
-    if (items_[static_cast<std::size_t>(index)].Live()) test(index, maxDistance);
+    const ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
+    if (proxy.Live() && (FilterOf(proxy) & wanted) != 0) test(index, maxDistance);
   }
 }
 

@@ -10,7 +10,12 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  if (World* world = GetWorld()) world->LayerChanged(*this);
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -29,6 +29,7 @@ const Transform::Pose& Transform::WorldPose() const {
 
 void Transform::MarkSubtreeDirty() {
   poseDirty_ = true;
+  ++poseVersion_;
   for (const auto& child : children_) child->GetTransform().MarkDirty();
 }
 

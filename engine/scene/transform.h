@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,10 @@ class Transform {
   // child of a name wins. Null when any step is missing.
   Transform* Find(std::string_view path) const;
 
+  // Changes whenever the world pose may have changed since it was last read, so a cache of
+  // something derived from the pose can tell when it is stale.
+  std::uint32_t PoseVersion() const { return poseVersion_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -117,6 +122,7 @@ class Transform {
   Vec3 localScale_ = Vec3::One();
   mutable Pose worldPose_;
   mutable bool poseDirty_ = true;
+  std::uint32_t poseVersion_ = 0;
 };
 
 }  // namespace eng

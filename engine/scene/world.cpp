@@ -235,6 +235,10 @@ void World::Remove(GameObject& object, float delaySeconds) {
   removals_.push_back(object.GetRef());
 }
 
+void World::LayerChanged(GameObject& object) {
+  for (auto& entry : modules_) entry.second->LayerChanged(object);
+}
+
 void World::RunRemovals() {
   const double now = time_.Now();
   std::erase_if(delayedRemovals_, [&](const DelayedRemoval& pending) {

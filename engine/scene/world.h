@@ -133,6 +133,7 @@ class World {
   void ObjectActivationChanged(GameObject& object, bool active);
   void ComponentEnabledChanged(Component& component, bool enabled);
   void CreateSubtree(GameObject& object);
+  void LayerChanged(GameObject& object);
   void MarkRemoved(GameObject& object, std::vector<Component*>& removed);
 
   std::unique_ptr<GameObject> CopyTree(const GameObject& original) const;

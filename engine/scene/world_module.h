@@ -2,6 +2,7 @@
 
 namespace eng {
 
+class GameObject;
 class World;
 
 // A subsystem that lives as long as its world and takes part in the frame: the physics world,
@@ -17,6 +18,8 @@ class WorldModule {
   virtual void ParticleStep(float /*deltaTime*/) {}
   // After every object of the old scene has been removed.
   virtual void SceneUnloaded() {}
+  // An object of the world moved to another layer.
+  virtual void LayerChanged(GameObject& /*object*/) {}
 };
 
 }  // namespace eng

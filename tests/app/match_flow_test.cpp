@@ -183,9 +183,19 @@ TEST_F(MatchFlowTest, ALossGoesBackToTheMenuAndTheLevelReplays) {
   ASSERT_TRUE(app->Start("Main")) << logText_.str();
   eng::World& world = app->World();
   world.HeadlessFrame();
-  // Nobody steers the player: it stands still until the bots bring it down.
+  // Nobody steers the player, and a bot's blow brings it down a second into the match, so the
+  // loss does not hang on how a seed's fight goes.
   const MatchReport report = PlayMatch(
-      world, [](eng::World&, std::int64_t) { return eng::Vec2{}; }, 300.0);
+      world,
+      [](eng::World& w, std::int64_t frame) {
+        if (frame == 100) {
+          Player& player = *w.FindObject("Player")->GetComponent<Player>();
+          Enemy& bot = *w.FindComponents<Enemy>().front();
+          player.GetDamage(1'000'000, bot, player.GetRootTransform().Position());
+        }
+        return eng::Vec2{};
+      },
+      300.0);
   ASSERT_EQ(report.outcome, MatchOutcome::kLoss);
   EXPECT_EQ(Level::LevelNumber(), 2);
   auto* retry = world.FindObject("Canvas/GameOverPanel/Button_Retry")->GetComponent<eng::Button>();
