@@ -347,10 +347,10 @@ void PhysicsWorld::RefreshStatics(bool force) {
   staticTreeStale_ = false;
 }
 
-void PhysicsWorld::SyncDynamicShapes() {
+void PhysicsWorld::SyncDynamicShapes(Bvh::Filter layers) {
   for (int i = 0; i < dynamics_.Size(); ++i) {
     ColliderProxy& proxy = dynamics_[i];
-    if (!proxy.Live()) continue;
+    if ((ProxySet::FilterOf(proxy) & layers) == 0) continue;
     proxy.shape = proxy.collider->ComputeWorldShape();
     proxy.bounds = proxy.shape.Bounds();
   }
@@ -367,14 +367,20 @@ void PhysicsWorld::RefreshLayerFilters() {
   layersStale_ = false;
 }
 
-void PhysicsWorld::PrepareQueries() {
+void PhysicsWorld::PrepareQueries(Bvh::Filter wanted) {
   if (staticTreeStale_) RefreshStatics(true);
   RefreshLayerFilters();
   const std::int64_t frame = world_.GetTime().FrameCount();
   if (frame != syncedFrame_) {
-    SyncDynamicShapes();
     syncedFrame_ = frame;
+    syncedLayers_ = 0;
   }
+  // Only the layers a query looks at are read: most queries never see bullets or sensors, and
+  // reading their transforms would cost more than the query.
+  const Bvh::Filter missing = wanted & ~syncedLayers_;
+  if (missing == 0) return;
+  SyncDynamicShapes(missing);
+  syncedLayers_ |= missing;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
@@ -386,8 +392,9 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
                               RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
   const Vec3 unit = direction.Normalized();
   if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f) || !(radius >= 0.0f)) return false;
-  PrepareQueries();
   const bool seeTriggers = settings_.queriesHitTriggers;
+  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
+  PrepareQueries(wanted);
   const ColliderProxy* found = nullptr;
   ShapeHit foundHit;
   const auto test = [&](const ColliderProxy& proxy, float& limit) {
@@ -404,7 +411,6 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     }
   };
   float limit = maxDistance;
-  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
   statics_.CastRay(origin, unit, radius, limit, wanted,
                    [&](int index, float& bound) { test(statics_[index], bound); });
   dynamics_.CastRay(origin, unit, radius, limit, wanted,
@@ -423,15 +429,15 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
                                                    std::uint32_t layerMask) {
   std::vector<Collider*> found;
   if (!(radius >= 0.0f)) return found;
-  PrepareQueries();
-  const Aabb box = Aabb::Around(center, {radius, radius, radius});
   const bool seeTriggers = settings_.queriesHitTriggers;
+  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
+  PrepareQueries(wanted);
+  const Aabb box = Aabb::Around(center, {radius, radius, radius});
   const auto test = [&](const ColliderProxy& proxy) {
     if (proxy.trigger && !seeTriggers) return;
     if (!InMask(layerMask, proxy.Layer())) return;
     if (DistanceToPoint(proxy.shape, center).distance <= radius) found.push_back(proxy.collider);
   };
-  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
   statics_.Query(box, wanted, [&](int index) { test(statics_[index]); });
   dynamics_.Query(box, wanted, [&](int index) { test(dynamics_[index]); });
   return found;
@@ -471,6 +477,7 @@ void PhysicsWorld::SimulationStep(float dt) {
   DetectTouches();
   dynamics_.RefitTree();
   syncedFrame_ = world_.GetTime().FrameCount();
+  syncedLayers_ = Bvh::kEveryItem;
   DispatchEvents();
 }
 

@@ -44,7 +44,7 @@ struct DebugShape {
 // Queries see every registered collider on a layer in the mask; triggers only when the settings
 // say so. A shape that contains the start of a ray, or that the starting sphere of a sweep
 // overlaps, is not reported. Bodies are seen where they stood at the first query of the frame
-// (or at the last step, if that came later).
+// that looks at their layer (or at the last step, if that came later).
 class PhysicsWorld : public WorldModule {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -111,10 +111,11 @@ class PhysicsWorld : public WorldModule {
   void Unlink(Collider& collider);
 
   // Brings the trees and the moving shapes up to date for a query.
-  void PrepareQueries();
+  void PrepareQueries(Bvh::Filter wanted = Bvh::kEveryItem);
   void RefreshStatics(bool force);
   void RefreshLayerFilters();
-  void SyncDynamicShapes();
+  // Rereads the moving shapes on the given layers.
+  void SyncDynamicShapes(Bvh::Filter layers);
   // Compacts a set and tells its colliders their new places.
   void CompactSet(ProxySet& set);
 
@@ -144,6 +145,8 @@ class PhysicsWorld : public WorldModule {
   bool layersStale_ = false;
   // The frame whose transforms the moving shapes were last read from; -1 forces a reread.
   std::int64_t syncedFrame_ = -1;
+  // The layers (as tree filters) of the moving shapes read in syncedFrame_.
+  Bvh::Filter syncedLayers_ = 0;
   int stepsSinceMovingBuild_ = 0;
   // Pairs touching at the end of the last step, as sorted keys of their collider ids.
   std::vector<std::uint64_t> touching_;
