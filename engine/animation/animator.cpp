@@ -49,6 +49,13 @@ void Animator::WarnOnce(const std::string& key, const std::string& message) cons
 }
 
 int Animator::FindParameter(std::string_view name, AnimatorParameterType type) const {
+  if (controller_) {
+    const int index = controller_->FindParameter(name);
+    if (index >= 0 && index < static_cast<int>(values_.size()) &&
+        controller_->parameters[index].Type() == type) {
+      return index;
+    }
+  }
   const std::string typeName(AnimatorParameterTypeName(type));
   if (!controller_) {
     const std::string& objectName = GetGameObject().Name();
@@ -58,10 +65,6 @@ int Animator::FindParameter(std::string_view name, AnimatorParameterType type) c
     return -1;
   }
   const int index = controller_->FindParameter(name);
-  if (index >= 0 && index < static_cast<int>(values_.size()) &&
-      controller_->parameters[index].Type() == type) {
-    return index;
-  }
   std::string message = "animator on \"" + GetGameObject().Name() + "\": controller \"" +
                         controller_->name + "\" has no " + typeName + " parameter \"" +
                         std::string(name) + "\"";

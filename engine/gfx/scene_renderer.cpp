@@ -130,7 +130,7 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
     for (const Particle& particle : emitter.system->Particles()) {
       const Vec3 at =
           isLocal ? emitter.position + emitter.rotation * particle.position : particle.position;
-      parts.billboards.Add(at, particle.size, particle.color);
+      parts.billboards.Add(at, emitter.system->SizeOf(particle), emitter.system->ColorOf(particle));
     }
   }
   const Mat4 view = frame_.camera.View();

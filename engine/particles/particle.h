@@ -12,10 +12,6 @@ struct Particle {
   Vec3 position;
   // Units per second.
   Vec3 velocity;
-  // Diameter now, world units: the start size times the size-over-life curve.
-  float size = 1.0f;
-  // Colour now: the start colour times the colour-over-life gradient.
-  Color color;
   // Seconds left; the particle dies when this reaches 0.
   float remainingLifetime = 0.0f;
   float startLifetime = 0.0f;

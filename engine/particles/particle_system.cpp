@@ -260,22 +260,18 @@ void ParticleSystem::Emit(double age, const EmitterView& frame) {
     particle.position = frame.position + frame.rotation * particle.position;
     particle.velocity = frame.rotation * particle.velocity;
   }
-  particle.size = particle.startSize;
-  particle.color = particle.startColor;
   run_.particles.push_back(particle);
   Integrate(run_.particles.back(), static_cast<float>(age), frame);
 }
 
+// Size and colour follow from the age when they are read, so a step that only moves particles
+// does not evaluate curves nobody looks at.
 void ParticleSystem::Integrate(Particle& particle, float seconds, const EmitterView& frame) {
-  if (seconds > 0.0f) {
-    particle.velocity += frame.gravity * seconds;
-    const Vec3 move = particle.velocity * seconds;
-    if (frame.physics == nullptr || !Sweep(particle, move, frame)) particle.position += move;
-    particle.remainingLifetime -= seconds;
-  }
-  const float age = particle.NormalizedAge();
-  particle.size = particle.startSize * sizeOverLifetime.Evaluate(age);
-  particle.color = MultiplyColors(particle.startColor, colorOverLifetime.Evaluate(age));
+  if (seconds <= 0.0f) return;
+  particle.velocity += frame.gravity * seconds;
+  const Vec3 move = particle.velocity * seconds;
+  if (frame.physics == nullptr || !Sweep(particle, move, frame)) particle.position += move;
+  particle.remainingLifetime -= seconds;
 }
 
 bool ParticleSystem::Sweep(Particle& particle, const Vec3& move, const EmitterView& frame) {
@@ -284,7 +280,7 @@ bool ParticleSystem::Sweep(Particle& particle, const Vec3& move, const EmitterVi
   const bool local = simulationSpace == SimulationSpace::kLocal;
   const Vec3 from = local ? frame.position + frame.rotation * particle.position : particle.position;
   const Vec3 direction = (local ? frame.rotation * move : move) / distance;
-  const float radius = 0.5f * particle.size * collision.radiusScale;
+  const float radius = 0.5f * SizeOf(particle) * collision.radiusScale;
   RaycastHit hit;
   const bool struck =
       radius > 0.0f

@@ -106,6 +106,15 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   std::size_t ParticleCount() const { return run_.particles.size(); }
   // A particle's position in world coordinates, whatever the simulation space.
   Vec3 WorldPosition(const Particle& particle) const;
+  // A particle's diameter now, world units: its start size times the size-over-life curve.
+  float SizeOf(const Particle& particle) const {
+    return particle.startSize * sizeOverLifetime.Evaluate(particle.NormalizedAge());
+  }
+  // A particle's colour now: its start colour times the colour-over-life gradient.
+  Color ColorOf(const Particle& particle) const {
+    return MultiplyColors(particle.startColor,
+                          colorOverLifetime.Evaluate(particle.NormalizedAge()));
+  }
 
   // --- Strikes of the latest update ---
   // Replaces `out` with the strikes of this system's particles on colliders of `other` in the

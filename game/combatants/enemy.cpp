@@ -262,11 +262,10 @@ void Enemy::OnFrame() {
 }
 
 void Enemy::CheckGround() {
-  eng::PhysicsWorld& physics = GetWorld().Module<eng::PhysicsWorld>();
   eng::Transform& transform = GetTransform();
-  const eng::Vec3 position = transform.Position();
-  eng::RaycastHit hit;
-  const bool touching = physics.Raycast(position, -transform.Up(), hit, kGroundProbeLength);
+  const fighter_motion::GroundBelow below = fighter_motion::ProbeBelow(GetWorld(), transform);
+  const bool touching =
+      fighter_motion::GroundAlongDownAxis(GetWorld(), transform, below, kGroundProbeLength);
   if (touching && !isGrounded_) {
     isGrounded_ = true;
     SetRangeIndicatorShown(true);
@@ -275,7 +274,7 @@ void Enemy::CheckGround() {
     SetRangeIndicatorShown(false);
   }
 
-  fighter_motion::FollowGround(GetWorld(), transform, DeltaTime(), isRamp_);
+  fighter_motion::FollowGround(transform, below, DeltaTime(), isRamp_);
 }
 
 void Enemy::SpeedControl() {

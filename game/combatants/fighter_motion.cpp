@@ -16,12 +16,27 @@ namespace {
 constexpr std::string_view kRampTag = "Ramp";
 }
 
-void FollowGround(eng::World& world, eng::Transform& fighter, float deltaTime, bool& isRamp) {
-  eng::RaycastHit hit;
-  if (!world.Module<eng::PhysicsWorld>().Raycast(fighter.Position(), eng::Vec3::Down(), hit,
-                                                 kTiltProbeLength)) {
-    return;
+GroundBelow ProbeBelow(eng::World& world, const eng::Transform& fighter) {
+  GroundBelow below;
+  below.found = world.Module<eng::PhysicsWorld>().Raycast(fighter.Position(), eng::Vec3::Down(),
+                                                          below.hit, kTiltProbeLength);
+  return below;
+}
+
+bool GroundAlongDownAxis(eng::World& world, const eng::Transform& fighter, const GroundBelow& below,
+                         float length) {
+  const eng::Vec3 down = -fighter.Up();
+  if (down.Normalized() == eng::Vec3::Down() && length <= kTiltProbeLength) {
+    return below.Within(length);
   }
+  eng::RaycastHit hit;
+  return world.Module<eng::PhysicsWorld>().Raycast(fighter.Position(), down, hit, length);
+}
+
+void FollowGround(eng::Transform& fighter, const GroundBelow& below, float deltaTime,
+                  bool& isRamp) {
+  if (!below.found) return;
+  const eng::RaycastHit& hit = below.hit;
   const eng::Vec3 normal = hit.normal;
   const eng::Quat current = fighter.Rotation();
   const eng::Quat target = eng::Quat::FromToRotation(fighter.Up(), normal) * current;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/physics/raycast_hit.h"
 #include "engine/sequence/sequence.h"
 
 namespace eng {
@@ -33,11 +34,25 @@ inline constexpr float kFadeSeconds = 1.0f;
 // Running shows above this speed along world x or world z.
 inline constexpr float kRunAnimationThreshold = 3.0f;
 
-// Casts the tilt probe straight down from the fighter; when it finds ground, leans the fighter
-// towards the ground's normal by `deltaTime` x kTiltRate of the way and updates `isRamp`: a
-// slope sets it, level ground clears it unless that ground is tagged "Ramp". Nothing changes when
-// the probe finds no ground.
-void FollowGround(eng::World& world, eng::Transform& fighter, float deltaTime, bool& isRamp);
+// The nearest ground straight below a fighter within kTiltProbeLength: the tilt probe. A shorter
+// probe the same way finds ground exactly when this one finds it that near, so the fighter's
+// probes share this one ray.
+struct GroundBelow {
+  bool found = false;
+  eng::RaycastHit hit;
+  // Ground within `length` straight down.
+  bool Within(float length) const { return found && hit.distance <= length; }
+};
+GroundBelow ProbeBelow(eng::World& world, const eng::Transform& fighter);
+// Ground within `length` along the fighter's own down axis; answered from `below` when that axis
+// points straight down, as it does whenever the fighter stands upright.
+bool GroundAlongDownAxis(eng::World& world, const eng::Transform& fighter, const GroundBelow& below,
+                         float length);
+
+// When the tilt probe found ground, leans the fighter towards the ground's normal by `deltaTime`
+// x kTiltRate of the way and updates `isRamp`: a slope sets it, level ground clears it unless
+// that ground is tagged "Ramp". Nothing changes when the probe found no ground.
+void FollowGround(eng::Transform& fighter, const GroundBelow& below, float deltaTime, bool& isRamp);
 
 inline constexpr float kRunSpeed = 10.0f;
 inline constexpr float kBoostSpeed = 20.0f;

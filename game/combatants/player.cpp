@@ -270,32 +270,29 @@ void Player::PlayerControl() {
 }
 
 void Player::CheckGround() {
-  ProbeGround();
-  ProbeTilt();
-  ProbeTrick();
+  const fighter_motion::GroundBelow below = fighter_motion::ProbeBelow(GetWorld(), GetTransform());
+  ProbeGround(below);
+  ProbeTilt(below);
+  ProbeTrick(below);
 }
 
-void Player::ProbeGround() {
-  const eng::Transform& root = GetTransform();
-  eng::RaycastHit hit;
-  const bool onGround = GetWorld().Module<eng::PhysicsWorld>().Raycast(root.Position(), -root.Up(),
-                                                                       hit, kGroundProbeLength);
+void Player::ProbeGround(const fighter_motion::GroundBelow& below) {
+  const bool onGround =
+      fighter_motion::GroundAlongDownAxis(GetWorld(), GetTransform(), below, kGroundProbeLength);
   if (onGround == isGrounded_) return;
   isGrounded_ = onGround;
   // The range indicator shows only while the character could fire.
   SetRangeIndicatorShown(onGround);
 }
 
-void Player::ProbeTilt() {
-  fighter_motion::FollowGround(GetWorld(), GetTransform(), GetWorld().GetTime().DeltaTime(),
-                               isRamp_);
+void Player::ProbeTilt(const fighter_motion::GroundBelow& below) {
+  fighter_motion::FollowGround(GetTransform(), below, GetWorld().GetTime().DeltaTime(), isRamp_);
 }
 
-void Player::ProbeTrick() {
-  const eng::Transform& root = GetTransform();
-  eng::RaycastHit hit;
-  canTrick_ = !GetWorld().Module<eng::PhysicsWorld>().Raycast(root.Position(), eng::Vec3::Down(),
-                                                              hit, kTrickProbeLength);
+// The lean just applied turns the character about its own position, so the ray straight down
+// from it is the one the tilt probe cast.
+void Player::ProbeTrick(const fighter_motion::GroundBelow& below) {
+  canTrick_ = !below.Within(kTrickProbeLength);
 }
 
 void Player::AnimatorController() {

@@ -180,9 +180,9 @@ class Player : public eng::ComponentOf<Player>, public IPlayer {
   // --- Movement ---
   void PlayerControl();
   void CheckGround();
-  void ProbeGround();
-  void ProbeTilt();
-  void ProbeTrick();
+  void ProbeGround(const fighter_motion::GroundBelow& below);
+  void ProbeTilt(const fighter_motion::GroundBelow& below);
+  void ProbeTrick(const fighter_motion::GroundBelow& below);
   void AnimatorController();
   void AnimationState(std::string_view animName, bool state);
   void BoostParticle();

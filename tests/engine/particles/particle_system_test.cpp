@@ -186,8 +186,8 @@ bool SameBits(const std::vector<Particle>& a, const std::vector<Particle>& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     const Particle& x = a[i];
     const Particle& y = b[i];
-    if (!(x.position == y.position && x.velocity == y.velocity && x.size == y.size &&
-          x.color == y.color && x.remainingLifetime == y.remainingLifetime)) {
+    if (!(x.position == y.position && x.velocity == y.velocity && x.startSize == y.startSize &&
+          x.startColor == y.startColor && x.remainingLifetime == y.remainingLifetime)) {
       return false;
     }
   }
@@ -223,12 +223,13 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverLife) {
   ASSERT_EQ(system.ParticleCount(), 1u);
   const Particle quarter = system.Particles()[0];
   EXPECT_NEAR(quarter.NormalizedAge(), 0.25f, 1e-4f);
-  EXPECT_NEAR(quarter.size, 2.0f * 0.75f, 1e-4f);
-  EXPECT_NEAR(quarter.color.r, 0.75f, 1e-4f);
-  EXPECT_NEAR(quarter.color.g, 0.5f, 1e-4f) << "start colour times gradient";
-  EXPECT_NEAR(quarter.color.a, 0.75f, 1e-4f);
+  EXPECT_NEAR(system.SizeOf(quarter), 2.0f * 0.75f, 1e-4f);
+  const Color colour = system.ColorOf(quarter);
+  EXPECT_NEAR(colour.r, 0.75f, 1e-4f);
+  EXPECT_NEAR(colour.g, 0.5f, 1e-4f) << "start colour times gradient";
+  EXPECT_NEAR(colour.a, 0.75f, 1e-4f);
   Frames(50);
-  EXPECT_NEAR(system.Particles()[0].size, 2.0f * 0.25f, 1e-4f);
+  EXPECT_NEAR(system.SizeOf(system.Particles()[0]), 2.0f * 0.25f, 1e-4f);
 }
 
 TEST_F(ParticleSystemTest, ConeEmitsAlongTheObjectsForwardAndGravityPullsWorldParticles) {
