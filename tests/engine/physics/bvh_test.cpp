@@ -99,5 +99,53 @@ TEST(PhysicsBvh, RaysReachTheNearestItemAndPruneFartherOnes) {
   EXPECT_LT(tested, 300 * 50);
 }
 
+TEST(PhysicsBvh, FilteredWalksSkipItemsWithoutAWantedBitAndMissNoneWithOne) {
+  std::mt19937 random(23);
+  std::vector<Aabb> boxes = RandomBoxes(random, 400);
+  std::vector<Bvh::Filter> filters;
+  std::uniform_int_distribution<int> bit(0, 63);
+  for (std::size_t i = 0; i < boxes.size(); ++i) filters.push_back(Bvh::Filter{1} << bit(random));
+  Bvh tree;
+  tree.Build(boxes, filters, Bvh::Splitting::kMedian);
+  std::uniform_real_distribution<float> place(-32.0f, 32.0f);
+  const Bvh::Filter wantedCases[] = {Bvh::Filter{1} << 3, (Bvh::Filter{1} << 40) | 0xF0u,
+                                     Bvh::kEveryItem, 0};
+  for (int round = 0; round < 2; ++round) {
+    for (const Bvh::Filter wanted : wantedCases) {
+      for (int q = 0; q < 100; ++q) {
+        const Aabb query =
+            Aabb::Around({place(random), place(random) * 0.1f, place(random)}, {4, 1, 4});
+        std::vector<int> found;
+        tree.Query(query, wanted, [&](int item) { found.push_back(item); });
+        std::sort(found.begin(), found.end());
+        std::vector<int> expected;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+          if ((filters[i] & wanted) != 0 && boxes[i].Overlaps(query)) {
+            expected.push_back(static_cast<int>(i));
+          }
+        }
+        ASSERT_EQ(found, expected);
+
+        const Vec3 origin{place(random), 5.0f, place(random)};
+        float best = 1000.0f;
+        tree.CastRay(origin, Vec3::Down(), 0.0f, best, wanted, [&](int item, float& limit) {
+          ASSERT_NE(filters[static_cast<std::size_t>(item)] & wanted, 0u);
+          const float t = EnterBox(boxes[static_cast<std::size_t>(item)], origin, Vec3::Down());
+          if (t >= 0.0f && t < limit) limit = t;
+        });
+        float nearest = 1000.0f;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+          const float t = EnterBox(boxes[i], origin, Vec3::Down());
+          if ((filters[i] & wanted) != 0 && t >= 0.0f && t < nearest) nearest = t;
+        }
+        EXPECT_FLOAT_EQ(best, nearest);
+      }
+    }
+    // New bits on refit: items that changed layers are found under their new ones.
+    for (Bvh::Filter& filter : filters) filter = Bvh::Filter{1} << bit(random);
+    tree.Refit(boxes, filters);
+  }
+}
+
 }  // namespace
 }  // namespace eng

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "engine/physics/physics_scene.h"
 
 namespace eng {
@@ -160,6 +164,127 @@ TEST(PhysicsQueries, OverlapSphereFindsEveryColliderItReaches) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
   (void)far;
+}
+
+TEST(PhysicsQueries, AnObjectThatChangesLayersIsFoundUnderItsNewLayerAtOnce) {
+  PhysicsScene scene;
+  GameObject& fighter = scene.Object("Fighter", {0, 0, 5}, nullptr, 8);
+  scene.Body(fighter, 1.0f, false);
+  fighter.AddComponent<SphereCollider>();
+  GameObject& wall = scene.StaticBox("Wall", {0, 0, 10}, {4, 4, 1}, {}, 10);
+  scene.Frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(scene.physics.Raycast({}, Vec3::Forward(), hit, 100.0f, 1u << 8));
+  EXPECT_EQ(hit.gameObject, &fighter);
+  // A fighter that dies moves to another layer in the middle of a frame; the very next query
+  // must see it there, and no longer where it was.
+  fighter.SetLayer(9);
+  wall.SetLayer(3);
+  EXPECT_FALSE(scene.physics.Raycast({}, Vec3::Forward(), hit, 100.0f, 1u << 8));
+  ASSERT_TRUE(scene.physics.Raycast({}, Vec3::Forward(), hit, 100.0f, 1u << 9));
+  EXPECT_EQ(hit.gameObject, &fighter);
+  ASSERT_TRUE(scene.physics.SphereCast({}, 0.2f, Vec3::Forward(), hit, 100.0f, 1u << 3));
+  EXPECT_EQ(hit.gameObject, &wall);
+  EXPECT_EQ(scene.physics.OverlapSphere({0, 0, 5}, 0.1f, 1u << 9).size(), 1u);
+  EXPECT_TRUE(scene.physics.OverlapSphere({0, 0, 5}, 0.1f, 1u << 8).empty());
+}
+
+// Probes as a fighter's frame step would make them: one layer, both bodies moved, another.
+class LayerProbe : public ComponentOf<LayerProbe> {
+ public:
+  GameObject* first = nullptr;
+  GameObject* second = nullptr;
+  float firstBefore = 0.0f;
+  float firstAfterMove = 0.0f;
+  float secondAfterMove = 0.0f;
+  bool probed = false;
+
+ protected:
+  // Once, in the first frame after a step that has no step of its own.
+  void OnFrame() override {
+    PhysicsWorld& physics = GetWorld().Module<PhysicsWorld>();
+    const std::uint64_t steps = physics.StepCount();
+    const bool stepless = steps > 0 && steps == lastSteps_;
+    lastSteps_ = steps;
+    if (probed || !stepless) return;
+    probed = true;
+    RaycastHit hit;
+    firstBefore = physics.Raycast({}, Vec3::Forward(), hit, 100.0f, 1u << 3) ? hit.distance : -1;
+    first->GetTransform().SetPosition({0, 0, 20});
+    second->GetTransform().SetPosition({0, 0, 30});
+    firstAfterMove = physics.Raycast({}, Vec3::Forward(), hit, 100.0f, 1u << 3) ? hit.distance : -1;
+    secondAfterMove =
+        physics.Raycast({}, Vec3::Forward(), hit, 100.0f, 1u << 4) ? hit.distance : -1;
+  }
+
+ private:
+  std::uint64_t lastSteps_ = 0;
+};
+
+TEST(PhysicsQueries, AFramesFirstLookAtALayerSeesItsBodiesWhereTheyStandThen) {
+  PhysicsScene scene;
+  GameObject& first = scene.Object("First", {0, 0, 5}, nullptr, 3);
+  scene.Body(first, 1.0f, false);
+  first.AddComponent<SphereCollider>();
+  GameObject& second = scene.Object("Second", {0, 0, 6}, nullptr, 4);
+  scene.Body(second, 1.0f, false);
+  second.AddComponent<SphereCollider>();
+  auto& probe = scene.Object("Probe").AddComponent<LayerProbe>();
+  probe.first = &first;
+  probe.second = &second;
+  scene.Frames(6);
+  ASSERT_TRUE(probe.probed);
+  EXPECT_NEAR(probe.firstBefore, 4.5f, 1e-4f);
+  EXPECT_NEAR(probe.firstAfterMove, 4.5f, 1e-4f) << "read once a frame";
+  EXPECT_NEAR(probe.secondAfterMove, 29.5f, 1e-4f)
+      << "its layer was first looked at after the move";
+}
+
+// Bodies that come and go every frame leave the moving tree's refits, its untreed tail and its
+// removed slots to the queries: what they find must match a look at every shape.
+TEST(PhysicsQueries, QueriesAgreeWithEveryShapeWhileBodiesComeAndGo) {
+  PhysicsScene scene;
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> place(-20.0f, 20.0f);
+  std::uniform_real_distribution<float> speed(-8.0f, 8.0f);
+  std::uniform_int_distribution<int> layer(3, 5);
+  std::vector<Ref<GameObject>> alive;
+  for (int frame = 0; frame < 80; ++frame) {
+    // Mostly a trickle, which the refitted tree and its tail take; now and then a crowd, which
+    // makes it rebuild.
+    const int arriving = frame == 0 ? 60 : (frame % 10 == 0 ? 12 : 1);
+    for (int n = 0; n < arriving; ++n) {
+      GameObject& ball =
+          scene.Object("Ball", {place(random), 1.0f, place(random)}, nullptr, layer(random));
+      scene.Body(ball, 1.0f, false).SetVelocity({speed(random), 0, speed(random)});
+      ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+      alive.push_back(ball.GetRef());
+    }
+    for (int n = 0; n < (frame % 10 == 5 ? 12 : 1) && alive.size() > 5; ++n) {
+      const std::size_t pick =
+          std::uniform_int_distribution<std::size_t>(0, alive.size() - 1)(random);
+      scene.world.Remove(*alive[pick].Get());
+      alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    scene.Frames(1);
+    ASSERT_EQ(scene.physics.ColliderCount(), alive.size());
+    for (int q = 0; q < 10; ++q) {
+      const Vec3 center{place(random), 1.0f, place(random)};
+      const std::uint32_t mask = 1u << layer(random);
+      std::vector<Collider*> found = scene.physics.OverlapSphere(center, 3.0f, mask);
+      std::vector<Collider*> expected;
+      for (const Ref<GameObject>& ref : alive) {
+        GameObject& ball = *ref.Get();
+        const bool reached = Vec3::Distance(ball.GetTransform().Position(), center) <= 3.5f + 1e-4f;
+        if (reached && ((mask >> ball.Layer()) & 1u) != 0) {
+          expected.push_back(ball.GetComponent<SphereCollider>());
+        }
+      }
+      std::sort(found.begin(), found.end());
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(found, expected) << "frame " << frame << ", query " << q;
+    }
+  }
 }
 
 }  // namespace
