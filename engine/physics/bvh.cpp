@@ -23,6 +23,8 @@ void Bvh::Clear() {
   itemFilters_.clear();
   rootBox_ = Aabb::Empty();
   rootFilter_ = 0;
+  builtArea_ = 0.0f;
+  area_ = 0.0f;
   root_ = kNoChild;
 }
 
@@ -51,7 +53,21 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
   nodes_.reserve(binary.size() / 2 + 1);
   root_ = Collapse(binaryRoot, binary);
   rootFilter_ = FilterOf(root_);
+  builtArea_ = NodeArea();
+  area_ = builtArea_;
 }
+
+float Bvh::NodeArea() const {
+  float area = rootBox_.HalfSurfaceArea();
+  for (const Node& node : nodes_) {
+    for (int slot = 0; slot < 4; ++slot) {
+      if (node.child[slot].count == 0) area += node.BoxOf(slot).HalfSurfaceArea();
+    }
+  }
+  return area;
+}
+
+float Bvh::Looseness() const { return builtArea_ > 0.0f ? area_ / builtArea_ : 1.0f; }
 
 Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds) {
   bounds = Aabb::Empty();
@@ -217,6 +233,7 @@ void Bvh::Refit(const std::vector<Aabb>& boxes) {
     }
   }
   rootBox_ = RefitChild(root_);
+  area_ = NodeArea();
 }
 
 void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters) {

@@ -41,6 +41,9 @@ class Bvh {
   void Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters);
   void Clear();
   bool Empty() const { return items_.empty(); }
+  // How much the inner boxes have grown since the build, as the ratio of their summed surface
+  // areas: 1 just after a build; a tree whose items scattered is worth rebuilding.
+  float Looseness() const;
 
   // Calls visit(item) for every item whose box overlaps `box` (and whose filter shares a bit with
   // `filter`).
@@ -113,6 +116,7 @@ class Bvh {
   Child Collapse(const Child& child, const std::vector<BinaryNode>& binary);
   Aabb RefitChild(const Child& child) const;
   Filter FilterOf(const Child& child) const;
+  float NodeArea() const;
   // A bit per child slot whose filter shares a bit with `filter`.
   static int SharesFour(const Node& node, Filter filter);
   // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
@@ -129,6 +133,8 @@ class Bvh {
   // both.
   std::vector<Aabb> itemBoxes_;
   std::vector<Filter> itemFilters_;
+  float builtArea_ = 0.0f;
+  float area_ = 0.0f;
 };
 
 inline int Bvh::SharesFour(const Node& node, Filter filter) {

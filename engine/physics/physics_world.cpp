@@ -35,6 +35,8 @@ constexpr float kFastSkipFraction = 0.25f;
 // when more than one entry in this many was added or removed since.
 constexpr int kRefitSteps = 8;
 constexpr int kRebuildChangeShare = 8;
+// ... or when a refit has grown its inner boxes by this much: bodies teleported or scattered.
+constexpr float kMaxLooseness = 1.3f;
 
 enum class PairKind : std::uint8_t { kSensor, kContact, kSolved };
 constexpr int kNoPair = -1;
@@ -555,14 +557,17 @@ void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
     s.bodyProxies[static_cast<std::size_t>(fill[static_cast<std::size_t>(s.proxyBody[i])]++)] =
         static_cast<int>(i);
   }
+  if (!rebuildMoving) {
+    dynamics_.RefitTree();
+    ++stepsSinceMovingBuild_;
+    // Bodies teleported or scattered: a loose tree costs every query more than a rebuild.
+    rebuildMoving = dynamics_.TreeLooseness() > kMaxLooseness;
+  }
   if (rebuildMoving) {
     // The quick median split pays off over the better trees of the surface area heuristic,
     // which the static set gets.
     dynamics_.RebuildTree(Bvh::Splitting::kMedian);
     stepsSinceMovingBuild_ = 0;
-  } else {
-    dynamics_.RefitTree();
-    ++stepsSinceMovingBuild_;
   }
 }
 

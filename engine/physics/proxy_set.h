@@ -37,6 +37,7 @@ class ProxySet {
   // Entries added since the last rebuild, which the tree does not hold.
   int UntreedCount() const { return Size() - indexed_; }
   int RemovedCount() const { return removed_; }
+  float TreeLooseness() const { return tree_.Looseness(); }
 
   // Drops removed entries, keeping the order of the rest; calls moved(proxy, newIndex) for each
   // entry whose index changed. Invalidates the tree until the next rebuild.
