@@ -239,16 +239,26 @@ void Bvh::Refit(const std::vector<Aabb>& boxes) {
 void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters) {
   if (items_.empty()) return;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    itemFilters_[i] = filters[static_cast<std::size_t>(items_[i])];
+    const auto item = static_cast<std::size_t>(items_[i]);
+    itemBoxes_[i] = boxes[item];
+    itemFilters_[i] = filters[item];
   }
-  Refit(boxes);
+  // One backward pass for boxes, filters and the inner area together.
+  float area = 0.0f;
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
     for (int slot = 0; slot < 4; ++slot) {
-      if (node.child[slot].count >= 0) node.filter[slot] = FilterOf(node.child[slot]);
+      const Child& child = node.child[slot];
+      if (child.count < 0) continue;
+      const Aabb box = RefitChild(child);
+      node.SetBox(slot, box);
+      node.filter[slot] = FilterOf(child);
+      if (child.count == 0) area += box.HalfSurfaceArea();
     }
   }
+  rootBox_ = RefitChild(root_);
   rootFilter_ = FilterOf(root_);
+  area_ = area + rootBox_.HalfSurfaceArea();
 }
 
 Bvh::Filter Bvh::FilterOf(const Child& child) const {

@@ -75,6 +75,23 @@ int ProbesOf(const WorldShape& shape, std::array<Probe, 3>& probes) {
   return 0;
 }
 
+// The touches of a step come nearly in key order, where an insertion sort beats the general one;
+// long lists take the general one, whose worst case stays n log n.
+template <typename T, typename Less>
+void SortStably(std::vector<T>& items, Less less) {
+  constexpr std::size_t kInsertionLimit = 64;
+  if (items.size() > kInsertionLimit) {
+    std::stable_sort(items.begin(), items.end(), less);
+    return;
+  }
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    T moving = std::move(items[i]);
+    std::size_t at = i;
+    for (; at > 0 && less(moving, items[at - 1]); --at) items[at] = std::move(items[at - 1]);
+    items[at] = std::move(moving);
+  }
+}
+
 template <typename Notify>
 void NotifyObject(GameObject& object, Notify&& notify) {
   // By index: a notified component may add components to its object.
@@ -855,9 +872,9 @@ void PhysicsWorld::DetectTouches() {
     s.touches.push_back(
         {PairKey(a.id, b.id), pair.a, pair.b, pair.bStatic, sensor, contact.point, contact.normal});
   }
-  std::stable_sort(
-      s.touches.begin(), s.touches.end(),
-      [](const StepScratch::Touch& x, const StepScratch::Touch& y) { return x.key < y.key; });
+  SortStably(s.touches, [](const StepScratch::Touch& x, const StepScratch::Touch& y) {
+    return x.key < y.key;
+  });
   s.keys.clear();
   for (const StepScratch::Touch& touch : s.touches) {
     if (!s.keys.empty() && s.keys.back() == touch.key) continue;
