@@ -12,7 +12,7 @@ namespace eng {
 // since the last rebuild sit in an untreed tail that queries test one by one, and removed entries
 // stay as empty slots, so registering or removing a collider between steps (a bullet cloned in a
 // contact report, a sensor switched off) never forces a rebuild in the middle of a frame. The
-// physics step compacts and rebuilds.
+// physics step compacts and rebuilds once enough has changed, and refits in between.
 //
 // The tree filters by layer: a solid collider on layer L has bit L, a trigger bit 32 + L, and a
 // removed entry none, so a walk for some layers skips the subtrees that hold only others.
