@@ -10,9 +10,10 @@
 // - PrimitiveMeshes (box, sphere, capsule, cylinder, cone, quad) drawn by InstancedMeshBatch
 //   with LitShader: one draw call per mesh for any number of instances, one sun and ambient.
 // - BlobShadowBatch (soft ground discs) and BillboardBatch (camera-facing particles).
-// - SpriteBatch for screen quads, GlyphAtlas and text layout (MeasureText, LayoutTextLine).
+// - GlyphAtlas and text layout (MeasureText, LayoutTextLine, AddTextLine).
 // - QuadBatch: tinted quads with corners anywhere (widgets on screen and in the world, glyphs,
-//   world sprites), one call per texture run; flat quads never break a run.
+//   world sprites), one call per texture run; flat quads never break a run. SurfaceMap places a
+//   canvas's flat surface in space.
 // - SceneRenderer: draws a whole World (camera, instanced meshes, blob shadows, sprites,
 //   particles, world and screen canvases, the touch joystick) from the lists SceneCollector
 //   gathers in one walk, with fighters' rigs posed by PosedRig on a render-side copy of their
@@ -41,8 +42,8 @@
 #include "engine/gfx/scene_collector.h"
 #include "engine/gfx/scene_renderer.h"
 #include "engine/gfx/shader_program.h"
-#include "engine/gfx/sprite_batch.h"
 #include "engine/gfx/sprite_textures.h"
+#include "engine/gfx/surface_map.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/gfx/texture_2d.h"
 #include "engine/gfx/widget_painter.h"

@@ -85,10 +85,12 @@ TextLine LayoutTextLine(GlyphAtlas& atlas, std::string_view text, Vec2 anchor,
   return line;
 }
 
-void AddTextLine(SpriteBatch& batch, GlyphAtlas& atlas, const TextLine& line, const Color& color) {
+void AddTextLine(QuadBatch& batch, GlyphAtlas& atlas, const TextLine& line, const SurfaceMap& map,
+                 const Color& color) {
   if (line.quads.empty()) return;
   const Texture2D& texture = atlas.Texture();
-  for (const GlyphQuad& quad : line.quads) batch.Add(texture, quad.rect, quad.uv, color);
+  for (const GlyphQuad& quad : line.quads)
+    batch.Add(texture, map.Corners(quad.rect), quad.uv, color);
 }
 
 }  // namespace eng::gl

@@ -6,7 +6,8 @@
 #include "engine/core/color.h"
 #include "engine/core/vec2.h"
 #include "engine/gfx/glyph_atlas.h"
-#include "engine/gfx/sprite_batch.h"
+#include "engine/gfx/quad_batch.h"
+#include "engine/gfx/surface_map.h"
 #include "engine/ui/ui_rect.h"
 
 namespace eng::gl {
@@ -57,7 +58,9 @@ TextSize MeasureText(GlyphAtlas& atlas, std::string_view text, float fontSize);
 TextLine LayoutTextLine(GlyphAtlas& atlas, std::string_view text, Vec2 anchor,
                         const TextStyle& style);
 
-// Queues a laid-out line's glyphs, tinted, on the sprite batch: one run of the atlas texture.
-void AddTextLine(SpriteBatch& batch, GlyphAtlas& atlas, const TextLine& line, const Color& color);
+// Queues a laid-out line's glyphs, tinted, on the quad batch where `map` puts the line's surface:
+// one run of the atlas texture.
+void AddTextLine(QuadBatch& batch, GlyphAtlas& atlas, const TextLine& line, const SurfaceMap& map,
+                 const Color& color);
 
 }  // namespace eng::gl

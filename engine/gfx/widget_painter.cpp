@@ -71,12 +71,6 @@ Color Multiply(const Color& a, const Color& b) {
 
 }  // namespace
 
-QuadBatch::Corners SurfaceMap::Corners(const UiRect& rect) const {
-  const SurfaceMap& map = *this;
-  return {map(rect.min), map({rect.max.x, rect.min.y}), map(rect.max),
-          map({rect.min.x, rect.max.y})};
-}
-
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
                           QuadBatch& batch) {
   map_ = &map;
@@ -134,12 +128,7 @@ void WidgetPainter::PaintText(const Text& text, const WidgetPlacement& placement
   const TextStyle style{fontSize, ToLayout(text.horizontalAlign), ToLayout(text.verticalAlign)};
   const TextLine line =
       LayoutTextLine(*atlas_, text.GetText(), rect.PointAt(text.AlignmentFraction()), style);
-  if (!line.quads.empty()) {
-    const Texture2D& texture = atlas_->Texture();
-    for (const GlyphQuad& quad : line.quads) {
-      batch_->Add(texture, map_->Corners(quad.rect), quad.uv, text.color);
-    }
-  }
+  AddTextLine(*batch_, *atlas_, line, *map_, text.color);
   if (caret_.label != &text || caret_.field == nullptr) return;
   const std::string& typed = caret_.field->GetText();
   const std::string_view before =

@@ -5,6 +5,7 @@
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/sprite_textures.h"
+#include "engine/gfx/surface_map.h"
 #include "engine/ui/rect_layout.h"
 
 namespace eng {
@@ -16,18 +17,6 @@ class Transform;
 }  // namespace eng
 
 namespace eng::gl {
-
-// Where a canvas surface point goes in space: origin + axisX * x + axisY * y. A screen canvas's
-// surface is the window in pixels (the identity map, drawn with an orthographic projection); a
-// world canvas's is its plane.
-struct SurfaceMap {
-  Vec3 origin;
-  Vec3 axisX{1.0f, 0.0f, 0.0f};
-  Vec3 axisY{0.0f, 1.0f, 0.0f};
-
-  Vec3 operator()(Vec2 point) const { return origin + axisX * point.x + axisY * point.y; }
-  QuadBatch::Corners Corners(const UiRect& rect) const;
-};
 
 // Lays out a canvas's widget tree and queues its graphics on a quad batch, in the order the
 // pointer dispatch assumes they are stacked: a parent under its children, earlier siblings under

@@ -18,6 +18,12 @@ class GlTest : public testing::Test {
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
 
+  // Maps screen pixels, y up, to clip space, as screen canvases are drawn.
+  static Mat4 ScreenPixels() {
+    return Mat4::Orthographic(0.0f, static_cast<float>(kWidth), 0.0f, static_cast<float>(kHeight),
+                              -1.0f, 1.0f);
+  }
+
   void SetUp() override {
     std::string error;
     context_ = OffscreenContext::Create(kWidth, kHeight, error);

@@ -9,7 +9,8 @@
 #include "engine/gfx/lit_shader.h"
 #include "engine/gfx/png_writer.h"
 #include "engine/gfx/primitive_meshes.h"
-#include "engine/gfx/sprite_batch.h"
+#include "engine/gfx/quad_batch.h"
+#include "engine/gfx/surface_map.h"
 #include "engine/gfx/text_layout.h"
 #include "gl_test_fixture.h"
 
@@ -154,15 +155,15 @@ TEST_F(SceneRenderTest, BillboardsFaceTheCameraInOneCall) {
   EXPECT_EQ(Brightness(image.At(gap.x, gap.y)), 0);
 }
 
-// Text and screen quads, drawn with the sprite batch over a black screen.
+// Text and screen quads, drawn with the quad batch over a black screen.
 class ScreenTextTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped()) return;
     std::string error;
-    sprites_ = SpriteBatch::Build(ShaderDialect::kEs300, error);
-    ASSERT_TRUE(sprites_.has_value()) << error;
+    quads_ = QuadBatch::Build(ShaderDialect::kEs300, error);
+    ASSERT_TRUE(quads_.has_value()) << error;
     atlas_ = GlyphAtlas::Load(GUNRUSH_TEST_FONT, GlyphAtlas::kDefaultPixelHeight, error);
     ASSERT_TRUE(atlas_.has_value()) << error;
   }
@@ -170,9 +171,8 @@ class ScreenTextTest : public GlTest {
   TextLine DrawText(std::string_view text, const TextStyle& style) {
     const TextLine line = LayoutTextLine(*atlas_, text, {kWidth * 0.5f, kHeight * 0.5f}, style);
     Clear(0.0f, 0.0f, 0.0f);
-    sprites_->Begin(kWidth, kHeight);
-    AddTextLine(*sprites_, *atlas_, line, {1.0f, 1.0f, 1.0f, 1.0f});
-    sprites_->End(stats_);
+    AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 1.0f, 1.0f, 1.0f});
+    quads_->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
     return line;
   }
 
@@ -205,8 +205,9 @@ class ScreenTextTest : public GlTest {
     return coverage;
   }
 
-  std::optional<SpriteBatch> sprites_;
+  std::optional<QuadBatch> quads_;
   std::optional<GlyphAtlas> atlas_;
+  const SurfaceMap screen_;
   DrawStats stats_;
 };
 
@@ -246,17 +247,17 @@ TEST_F(ScreenTextTest, DrawsBrokenBytesAsReplacementMarks) {
   EXPECT_GT(CoverageOf(image, marks).inside, 40);
 }
 
-TEST_F(ScreenTextTest, QuadsDrawInOrderWithOneCallPerTextureRun) {
-  sprites_->Begin(kWidth, kHeight);
+TEST_F(ScreenTextTest, QuadsDrawInOrderAndFlatOnesNeverBreakARun) {
   Clear(0.0f, 0.0f, 0.0f);
-  // Two solids share the white texture: one run. Text then starts a second.
-  sprites_->AddSolid({{10.0f, 20.0f}, {60.0f, 50.0f}}, {1.0f, 0.0f, 0.0f, 1.0f});
-  sprites_->AddSolid({{40.0f, 20.0f}, {90.0f, 50.0f}}, {0.0f, 0.0f, 1.0f, 1.0f});
+  // Two solids and a line of text: flat quads need no texture, so all of it is one run.
+  quads_->AddSolid(screen_.Corners({{10.0f, 20.0f}, {60.0f, 50.0f}}), {1.0f, 0.0f, 0.0f, 1.0f});
+  quads_->AddSolid(screen_.Corners({{40.0f, 20.0f}, {90.0f, 50.0f}}), {0.0f, 0.0f, 1.0f, 1.0f});
   const TextLine line = LayoutTextLine(*atlas_, "Ok", {200.0f, 200.0f}, {});
-  AddTextLine(*sprites_, *atlas_, line, {0.0f, 1.0f, 0.0f, 1.0f});
-  EXPECT_EQ(sprites_->QuadCount(), 4u);
-  sprites_->End(stats_);
-  EXPECT_EQ(stats_.drawCalls, 2);
+  AddTextLine(*quads_, *atlas_, line, screen_, {0.0f, 1.0f, 0.0f, 1.0f});
+  EXPECT_EQ(quads_->QuadCount(), 4u);
+  EXPECT_EQ(quads_->RunCount(), 1u);
+  quads_->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
+  EXPECT_EQ(stats_.drawCalls, 1);
   const RgbaImage image = Context().ReadPixels();
   // y is up: the rectangle from y = 20 to 50 covers rows kHeight-50 .. kHeight-21 from the top.
   EXPECT_EQ(image.At(20, kHeight - 30), (Rgba8{255, 0, 0, 255}));
@@ -273,9 +274,9 @@ TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   const Texture2D image = Texture2D::Create(2, 2, PixelFormat::kRgba8, pixels, false);
   EXPECT_FALSE(image.Upload({pixels, 8})) << "half an image is refused";
   Clear(0.0f, 0.0f, 0.0f);
-  sprites_->Begin(kWidth, kHeight);
-  sprites_->Add(image, {{100.0f, 100.0f}, {140.0f, 140.0f}}, UvRect{}, {1.0f, 1.0f, 1.0f, 1.0f});
-  sprites_->End(stats_);
+  quads_->Add(image, screen_.Corners({{100.0f, 100.0f}, {140.0f, 140.0f}}), UvRect{},
+              {1.0f, 1.0f, 1.0f, 1.0f});
+  quads_->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
   const RgbaImage frame = Context().ReadPixels();
   // The quad's upper half (y 120..140, rows from the top kHeight-140..kHeight-121) is red.
   EXPECT_EQ(frame.At(120, kHeight - 130), (Rgba8{255, 0, 0, 255}));
@@ -287,9 +288,9 @@ TEST_F(SceneRenderTest, RendersASampleFrame) {
   std::string error;
   auto shadows = BlobShadowBatch::Build(ShaderDialect::kEs300, error);
   auto particles = BillboardBatch::Build(ShaderDialect::kEs300, error);
-  auto sprites = SpriteBatch::Build(ShaderDialect::kEs300, error);
+  auto quads = QuadBatch::Build(ShaderDialect::kEs300, error);
   auto atlas = GlyphAtlas::Load(GUNRUSH_TEST_FONT, GlyphAtlas::kDefaultPixelHeight, error);
-  ASSERT_TRUE(shadows && particles && sprites && atlas) << error;
+  ASSERT_TRUE(shadows && particles && quads && atlas) << error;
 
   const Vec3 eye{0.0f, 7.0f, -10.0f};
   const Mat4 view = Mat4::LookAt(eye, {0.0f, 0.5f, 0.0f});
@@ -327,16 +328,16 @@ TEST_F(SceneRenderTest, RendersASampleFrame) {
   }
   particles->Draw(viewProjection, view.RowVector(0), view.RowVector(1), BillboardShape::kSoftDisc,
                   stats_);
-  sprites->Begin(kWidth, kHeight);
-  sprites->AddSolid({{8.0f, kHeight - 40.0f}, {kWidth - 8.0f, kHeight - 8.0f}},
-                    {0.0f, 0.0f, 0.0f, 0.5f});
+  const SurfaceMap screen;
+  quads->AddSolid(screen.Corners({{8.0f, kHeight - 40.0f}, {kWidth - 8.0f, kHeight - 8.0f}}),
+                  {0.0f, 0.0f, 0.0f, 0.5f});
   const TextLine line =
       LayoutTextLine(*atlas, "Mr.Пер4ик killed LoL", {kWidth * 0.5f, kHeight - 24.0f},
                      {20.0f, HorizontalAlign::kCenter, VerticalAlign::kMiddle});
-  AddTextLine(*sprites, *atlas, line, {1.0f, 1.0f, 1.0f, 1.0f});
-  sprites->End(stats_);
-  // Ground, six meshes, shadows, particles, the panel and the text.
-  EXPECT_EQ(stats_.drawCalls, 1 + 6 + 1 + 1 + 2);
+  AddTextLine(*quads, *atlas, line, screen, {1.0f, 1.0f, 1.0f, 1.0f});
+  quads->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
+  // Ground, six meshes, shadows, particles, and the panel with its text in one run.
+  EXPECT_EQ(stats_.drawCalls, 1 + 6 + 1 + 1 + 1);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   const RgbaImage image = Context().ReadPixels();
