@@ -52,19 +52,9 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
   }
   nodes_.reserve(binary.size() / 2 + 1);
   root_ = Collapse(binaryRoot, binary);
-  rootFilter_ = FilterOf(root_);
-  builtArea_ = NodeArea();
-  area_ = builtArea_;
-}
-
-float Bvh::NodeArea() const {
-  float area = rootBox_.HalfSurfaceArea();
-  for (const Node& node : nodes_) {
-    for (int slot = 0; slot < 4; ++slot) {
-      if (node.child[slot].count == 0) area += node.BoxOf(slot).HalfSurfaceArea();
-    }
-  }
-  return area;
+  // The collapsed nodes have their children's boxes; the pass adds their filters and area.
+  RefitNodes();
+  builtArea_ = area_;
 }
 
 float Bvh::Looseness() const { return builtArea_ > 0.0f ? area_ / builtArea_ : 1.0f; }
@@ -202,7 +192,7 @@ Bvh::Child Bvh::Collapse(const Child& child, const std::vector<BinaryNode>& bina
     Node& node = nodes_[static_cast<std::size_t>(index)];
     node.child[slot] = collapsed;
     node.SetBox(slot, slot < used ? boxes[slot] : Aabb::Empty());
-    node.filter[slot] = slot < used ? FilterOf(collapsed) : 0;
+    node.filter[slot] = 0;
   }
   return {index, 0};
 }
@@ -225,15 +215,7 @@ void Bvh::Refit(const std::vector<Aabb>& boxes) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     itemBoxes_[i] = boxes[static_cast<std::size_t>(items_[i])];
   }
-  // Inner children always come after their parent, so a backward pass sees them first.
-  for (std::size_t n = nodes_.size(); n-- > 0;) {
-    Node& node = nodes_[n];
-    for (int slot = 0; slot < 4; ++slot) {
-      if (node.child[slot].count >= 0) node.SetBox(slot, RefitChild(node.child[slot]));
-    }
-  }
-  rootBox_ = RefitChild(root_);
-  area_ = NodeArea();
+  RefitNodes();
 }
 
 void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters) {
@@ -243,7 +225,11 @@ void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
     itemBoxes_[i] = boxes[item];
     itemFilters_[i] = filters[item];
   }
-  // One backward pass for boxes, filters and the inner area together.
+  RefitNodes();
+}
+
+void Bvh::RefitNodes() {
+  // Inner children always come after their parent, so a backward pass sees them first.
   float area = 0.0f;
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];

@@ -116,7 +116,8 @@ class Bvh {
   Child Collapse(const Child& child, const std::vector<BinaryNode>& binary);
   Aabb RefitChild(const Child& child) const;
   Filter FilterOf(const Child& child) const;
-  float NodeArea() const;
+  // Boxes, filters and the summed inner area of every node from the items', bottom up.
+  void RefitNodes();
   // A bit per child slot whose filter shares a bit with `filter`.
   static int SharesFour(const Node& node, Filter filter);
   // Entry distances of the ray into the node's four boxes; returns a bit per box entered.

@@ -92,9 +92,8 @@ void ProxySet::Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const {
   });
   for (int index = indexed_; index < Size(); ++index) {
     const ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
-    if (proxy.Live() && (FilterOf(proxy) & wanted) != 0 && proxy.bounds.Overlaps(box)) {
-      visit(index);
-    }
+    // A removed entry's filter is empty.
+    if ((FilterOf(proxy) & wanted) != 0 && proxy.bounds.Overlaps(box)) visit(index);
   }
 }
 
@@ -106,7 +105,7 @@ void ProxySet::CastRay(const Vec3& origin, const Vec3& direction, float inflate,
   });
   for (int index = indexed_; index < Size(); ++index) {
     const ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
-    if (proxy.Live() && (FilterOf(proxy) & wanted) != 0) test(index, maxDistance);
+    if ((FilterOf(proxy) & wanted) != 0) test(index, maxDistance);
   }
 }
 
