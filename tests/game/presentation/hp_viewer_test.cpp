@@ -6,8 +6,8 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "game/fixtures/stub_fighter.h"
 #include "game/match/game_manager.h"
-#include "game/presentation/test_fighter.h"
 
 namespace gunrush {
 namespace {
@@ -23,7 +23,8 @@ class HpViewerTest : public ::testing::Test {
     camera_->AddComponent<eng::Camera>();
     camera_->GetTransform().SetPosition({0, 4.5f, 0});
     fighterObject_ = &world_.CreateObject("Bot");
-    fighter_ = &fighterObject_->AddComponent<presentation_test::TestFighter>();
+    fighter_ = &fighterObject_->AddComponent<fixtures::StubFighter>();
+    fighter_->mortal = true;
     eng::GameObject& hp = world_.CreateObject("HP");
     barObject_ = &world_.CreateObject("HpBar", &hp.GetTransform());
     bar_ = &barObject_->AddComponent<HpViewer>();
@@ -40,7 +41,7 @@ class HpViewerTest : public ::testing::Test {
   eng::World world_;
   eng::GameObject* camera_;
   eng::GameObject* fighterObject_;
-  presentation_test::TestFighter* fighter_;
+  fixtures::StubFighter* fighter_;
   eng::GameObject* barObject_;
   HpViewer* bar_;
 };

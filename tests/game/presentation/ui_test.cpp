@@ -16,14 +16,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/combatants/player.h"
+#include "game/fixtures/stub_fighter.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/hp_viewer.h"
-#include "game/presentation/test_fighter.h"
 
 namespace gunrush {
 namespace {
 
-using presentation_test::TestFighter;
+using fixtures::StubFighter;
 
 constexpr const char* kIcons[] = {"0_Shotgun",        "1_SubmachineGun", "2_Carabine",
                                   "3_AutomaticRifle", "4_FlameThrower",  "5_RocketGun"};
@@ -31,7 +31,7 @@ constexpr const char* kIcons[] = {"0_Shotgun",        "1_SubmachineGun", "2_Cara
 // The match scene as far as the HUD sees it, at 100 frames per second:
 //   Main Camera                       [Camera], tagged "MainCamera"
 //   Player / Body / HpBar             [Player, disabled so it stays as the test
-//   sets it] Bot A .. Bot F / Body / HpBar     [TestFighter]; each bar:
+//   sets it] Bot A .. Bot F / Body / HpBar     [StubFighter]; each bar:
 //   NickName [Text], Image_HpCur [Image] HP receives the bars Canvas
 //     Button_Retry                    a decoy, never taken
 //     TopPanel / Kills / Text_Kills, Image_Kills; Points / Text_Points;
@@ -62,7 +62,8 @@ class HudScene {
     AddBar(playerObject, "Kiska");
     for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
       eng::GameObject& bot = world_.CreateObject(std::string("Bot ") + name);
-      bots_.push_back(&bot.AddComponent<TestFighter>());
+      bots_.push_back(&bot.AddComponent<StubFighter>());
+      bots_.back()->mortal = true;
       AddBar(bot, name);
     }
     world_.CreateObject("HP");
@@ -75,7 +76,7 @@ class HudScene {
     confetti_->GetTransform().SetLocalRotation(eng::Quat::Euler(-90, 0, 0));
     gm_->confettiParticle = confetti_;
     gm_->PlayerList.push_back(player_);
-    for (TestFighter* bot : bots_) gm_->PlayerList.push_back(bot);
+    for (StubFighter* bot : bots_) gm_->PlayerList.push_back(bot);
     player_->kills = 0;
     player_->maxKills = 2;
     player_->gunLevel = 0;
@@ -111,7 +112,7 @@ class HudScene {
   }
 
   Player& GetPlayer() { return *player_; }
-  TestFighter& Bot(int index) { return *bots_[static_cast<std::size_t>(index)]; }
+  StubFighter& Bot(int index) { return *bots_[static_cast<std::size_t>(index)]; }
   GameManager& Manager() { return *gm_; }
   eng::GameObject& CameraObject() { return *camera_; }
   const std::vector<std::string>& Loaded() const { return loaded_; }
@@ -178,7 +179,7 @@ class HudScene {
   eng::World world_{log_};
   eng::GameObject* camera_;
   Player* player_;
-  std::vector<TestFighter*> bots_;
+  std::vector<StubFighter*> bots_;
   GameManager* gm_;
   std::shared_ptr<eng::GameObject> confetti_;
   std::vector<std::string> loaded_;
@@ -210,7 +211,7 @@ TEST_F(HudTest, ALineNamesKillerAndTargetFromTheirBarsAndTheTargetsBarIsHidden) 
   EXPECT_FALSE(scene_.BarOf(scene_.Bot(0)).GetGameObject().ActiveSelf());
   EXPECT_TRUE(scene_.BarOf(scene_.Bot(1)).GetGameObject().ActiveSelf());
 
-  TestFighter& named = scene_.Bot(2);
+  StubFighter& named = scene_.Bot(2);
   scene_.BarOf(named)
       .GetTransform()
       .Find("NickName")
@@ -223,7 +224,7 @@ TEST_F(HudTest, ALineNamesKillerAndTargetFromTheirBarsAndTheTargetsBarIsHidden) 
 }
 
 TEST_F(HudTest, FillFollowsHealthAndIsEmptyAtTheKillingBlow) {
-  TestFighter& bot = scene_.Bot(3);
+  StubFighter& bot = scene_.Bot(3);
   EXPECT_EQ(scene_.FillOf(bot), 1.0f);
   bot.GetDamage(60, scene_.Bot(0), {});
   EXPECT_NEAR(scene_.FillOf(bot), 0.4f, 1e-6f);

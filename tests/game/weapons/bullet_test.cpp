@@ -10,7 +10,7 @@
 namespace gunrush {
 namespace {
 
-using weapons_test::TestFighter;
+using fixtures::StubFighter;
 using weapons_test::WeaponsScene;
 
 constexpr int kDamage = 12;
@@ -49,7 +49,7 @@ TEST(BulletFlight, PastItsRangeIsRemovedWithOnePuffButNotAtItsRange) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.range);
     BulletScene scene;
-    TestFighter& shooter = scene.Fighter("Shooter", {0, 0, -50});
+    StubFighter& shooter = scene.Fighter("Shooter", {0, 0, -50});
     scene.Fire(&shooter, {0, 1, 0}, row.range, row.rotation);
     scene.Frames(5);
     EXPECT_EQ(scene.Bullets(), 1u);
@@ -97,8 +97,8 @@ TEST(BulletContact, FriendlyFireRules) {
   for (const Row& row : rows) {
     SCOPED_TRACE(index++);
     BulletScene scene;
-    TestFighter& struck = scene.Fighter("Struck", {0, 0, 10}, row.tag);
-    TestFighter& other = scene.Fighter("Other", {20, 0, 0});
+    StubFighter& struck = scene.Fighter("Struck", {0, 0, 10}, row.tag);
+    StubFighter& other = scene.Fighter("Other", {20, 0, 0});
     eng::GameObject& botObject = scene.world.CreateObject("Bot");
     botObject.SetActive(false);  // a bot's record only: it never runs
     Enemy& bot = botObject.AddComponent<Enemy>();
@@ -149,10 +149,10 @@ TEST(BulletContact, FriendlyFireRules) {
 
 TEST(BulletContact, FallingAfterAHitItHurtsTheNextFighterItTouches) {
   BulletScene scene;
-  TestFighter& shooter = scene.Fighter("Shooter", {0, 0, -50});
-  TestFighter& first = scene.Fighter("First", {0, 0, 10});
+  StubFighter& shooter = scene.Fighter("Shooter", {0, 0, -50});
+  StubFighter& first = scene.Fighter("First", {0, 0, 10});
   // Below the first fighter's front face, where the bullet drops after striking it.
-  TestFighter& second = scene.Fighter("Second", {0, -4, 9});
+  StubFighter& second = scene.Fighter("Second", {0, -4, 9});
   scene.Fire(&shooter, {0, 1.5f, 0}, 50.0f);
   scene.Frames(150);
   ASSERT_EQ(first.hits.size(), 1u);

@@ -21,7 +21,7 @@
 namespace gunrush {
 namespace {
 
-using weapons_test::TestFighter;
+using fixtures::StubFighter;
 using weapons_test::WeaponsScene;
 
 constexpr float kRange = 1000.0f;
@@ -94,7 +94,7 @@ class GunFixture : public ::testing::Test {
   const eng::Transform& Muzzle() const { return *fighter_->GetSpawnBullet(); }
 
   WeaponsScene scene_;
-  TestFighter* fighter_ = nullptr;
+  StubFighter* fighter_ = nullptr;
   eng::ParticleSystem* flash_ = nullptr;
   double shotAt_ = 0.0;
   std::set<eng::Component*> seen_;

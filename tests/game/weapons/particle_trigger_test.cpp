@@ -10,14 +10,14 @@
 namespace gunrush {
 namespace {
 
-using weapons_test::TestFighter;
+using fixtures::StubFighter;
 using weapons_test::WeaponsScene;
 
 // A holder whose flame sits two levels below it (weapon model, flame), and what the flame may
 // strike: another fighter's root, that fighter's tagged body child, and a wall.
 struct FlameScene : WeaponsScene {
-  TestFighter& holder = Fighter("Holder", {0, 0, 0});
-  TestFighter& victim = Fighter("Victim", {0, 0, 3});
+  StubFighter& holder = Fighter("Holder", {0, 0, 0});
+  StubFighter& victim = Fighter("Victim", {0, 0, 3});
   eng::GameObject& wall = StaticBox("Wall", {5, 1, 0}, {1, 2, 4});
   eng::GameObject& model = world.CreateObject("FlameThrower", &holder.GetTransform());
   eng::GameObject& flame = world.CreateObject("Flame", &model.GetTransform());
@@ -57,8 +57,8 @@ TEST(ParticleTriggerStrike, BurnsOnlyObjectsThatCarryAFighterInTheHoldersName) {
     scene.trigger.OnParticleStrike(*struck);  // every report burns again
     EXPECT_EQ(scene.victim.TotalDamage(), 2 * row.victimDamage);
     EXPECT_EQ(scene.holder.TotalDamage(), 2 * row.holderDamage);
-    for (const TestFighter* burnt : {&scene.victim, &scene.holder}) {
-      for (const TestFighter::Hit& hit : burnt->hits) {
+    for (const StubFighter* burnt : {&scene.victim, &scene.holder}) {
+      for (const StubFighter::Hit& hit : burnt->hits) {
         EXPECT_EQ(hit.by, &scene.holder);
         EXPECT_EQ(hit.at, struck->GetTransform().Position());
       }
@@ -97,7 +97,7 @@ TEST(ParticleTriggerStrike, ParticlesOfTheFlameBurnWhatTheyStrikeAndKeepTheirEve
     EXPECT_NEAR(scene.trigger.collisionEvents.front().point.z, 2.2f, 0.05f);
   }
   EXPECT_GT(reportsSeen, 10);
-  for (const TestFighter::Hit& hit : scene.victim.hits) {
+  for (const StubFighter::Hit& hit : scene.victim.hits) {
     EXPECT_EQ(hit.damage, ParticleTrigger::kFlameDamage);
     EXPECT_EQ(hit.by, &scene.holder);
   }

@@ -10,7 +10,7 @@
 namespace gunrush {
 namespace {
 
-using weapons_test::TestFighter;
+using fixtures::StubFighter;
 using weapons_test::WeaponsScene;
 
 constexpr int kDamage = 40;
@@ -40,7 +40,7 @@ float BlastRadius(const RocketBullet& rocket) {
 
 TEST(RocketBulletFlight, ExplodesOnceJustPastItsRangeAndGoesOnFor100Ms) {
   RocketScene scene;
-  TestFighter& owner = scene.Fighter("Owner", {0, 0, -50});
+  StubFighter& owner = scene.Fighter("Owner", {0, 0, -50});
   RocketBullet& rocket = scene.Fire(owner, {0, 1, 0}, 5.0f);
   scene.Frames(5);  // exactly at its range
   EXPECT_TRUE(scene.Explosions().empty());
@@ -61,10 +61,10 @@ TEST(RocketBulletFlight, ExplodesOnceJustPastItsRangeAndGoesOnFor100Ms) {
 // blast radius of where the rocket meets the struck fighter, and one fighter out of reach. Bodies
 // float free, so a blast sphere that pushed them would show.
 struct BlastScene : RocketScene {
-  TestFighter& owner = Fighter("Owner", {0, 0, 0}, "Enemy", false);
-  TestFighter& bystander = Fighter("Bystander", {6, 0, 8}, "Player", false);
-  TestFighter& ownerNamesake = Fighter("Owner", {-6, 0, 8}, "Enemy", false);
-  TestFighter& outOfReach = Fighter("Far", {0, 0, 30}, "Enemy", false);
+  StubFighter& owner = Fighter("Owner", {0, 0, 0}, "Enemy", false);
+  StubFighter& bystander = Fighter("Bystander", {6, 0, 8}, "Player", false);
+  StubFighter& ownerNamesake = Fighter("Owner", {-6, 0, 8}, "Enemy", false);
+  StubFighter& outOfReach = Fighter("Far", {0, 0, 30}, "Enemy", false);
 
   std::vector<eng::Vec3> Positions() const {
     return {owner.GetTransform().Position(), bystander.GetTransform().Position(),
@@ -74,7 +74,7 @@ struct BlastScene : RocketScene {
 
 TEST(RocketBulletContact, StrikingAFighterHurtsItAndBlastsEveryOtherBodyButTheOwners) {
   BlastScene scene;
-  TestFighter& struck = scene.Fighter("Struck", {0, 0, 8}, "Enemy", false);
+  StubFighter& struck = scene.Fighter("Struck", {0, 0, 8}, "Enemy", false);
   const std::vector<eng::Vec3> before = scene.Positions();
   RocketBullet& rocket = scene.Fire(scene.owner, {0, 1.5f, 1}, 50.0f);
   scene.Frames(20);
@@ -130,7 +130,7 @@ TEST(RocketBulletContact, FliesThroughItsOwnerAndForeignTagsKeepingItsExplosion)
   for (const Row& row : rows) {
     SCOPED_TRACE(row.obstacle);
     RocketScene scene;
-    TestFighter& owner = scene.Fighter("Owner", {0, 0, row.ownersBody ? 4.0f : -40.0f});
+    StubFighter& owner = scene.Fighter("Owner", {0, 0, row.ownersBody ? 4.0f : -40.0f});
     if (!row.ownersBody) scene.StaticBox("Ramp", {0, 1, 4}, {4, 4, 1}, "Ramp");
     scene.Fire(owner, {0, 1.5f, 0}, 12.0f);
     scene.Frames(30);

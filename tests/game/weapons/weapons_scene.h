@@ -15,47 +15,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/combatants/i_player.h"
+#include "game/fixtures/stub_fighter.h"
 #include "game/match/game_manager.h"
 
 namespace gunrush::weapons_test {
 
-// A fighter that only remembers what was done to it.
-class TestFighter : public eng::ComponentOf<TestFighter>, public IPlayer {
- public:
-  struct Hit {
-    int damage;
-    IPlayer* by;
-    eng::Vec3 at;
-  };
-
-  eng::Transform* GetSpawnBullet() const override { return spawnBullet_; }
-  void SetSpawnBullet(eng::Transform* spawnBullet) override { spawnBullet_ = spawnBullet; }
-  eng::Transform& GetRootTransform() const override { return GetTransform(); }
-  bool GetIsDie() const override { return isDie_; }
-  void SetIsDie(bool isDie) override { isDie_ = isDie; }
-  float GetAngleToEnemy() const override { return 180.0f; }
-  void SetAngleToEnemy(float /*angle*/) override {}
-  void LevelUp() override {}
-  void GetDamage(int damage, IPlayer& player, const eng::Vec3& colPos) override {
-    hits.push_back({damage, &player, colPos});
-  }
-  DamageEvent& PlayerGetDamageEvent() override { return damageEvent_; }
-  DeadEvent& PlayerDeadEvent() override { return deadEvent_; }
-
-  int TotalDamage() const {
-    int total = 0;
-    for (const Hit& hit : hits) total += hit.damage;
-    return total;
-  }
-
-  std::vector<Hit> hits;
-
- private:
-  eng::Transform* spawnBullet_ = nullptr;
-  bool isDie_ = false;
-  DamageEvent damageEvent_;
-  DeadEvent deadEvent_;
-};
+using fixtures::StubFighter;
 
 // A world at 100 frames per second with physics and a match manager that hosts bursts and makes
 // smoke puffs and explosions from the templates below. The manager's start step never runs: it
@@ -107,11 +72,11 @@ struct WeaponsScene {
   // A fighter laid out as the content lays one out: the root carries the fighter and its body
   // (kinematic, or free and floating); child 0, the main child, carries the tagged 1 x 2 x 1 body
   // box; a muzzle point "SpawnBullet" 1 unit up, looking along the root's forward axis.
-  TestFighter& Fighter(const std::string& name, const eng::Vec3& position,
+  StubFighter& Fighter(const std::string& name, const eng::Vec3& position,
                        const std::string& tag = "Enemy", bool kinematic = true) {
     eng::GameObject& root = world.CreateObject(name);
     root.GetTransform().SetPosition(position);
-    TestFighter& fighter = root.AddComponent<TestFighter>();
+    StubFighter& fighter = root.AddComponent<StubFighter>();
     eng::Rigidbody& body = root.AddComponent<eng::Rigidbody>();
     body.SetKinematic(kinematic);
     body.SetUseGravity(false);
