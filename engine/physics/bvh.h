@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -222,9 +223,10 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
       continue;
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
-    const int mask = OverlapFour(node, box) & SharesFour(node, filter);
-    for (int slot = 0; slot < 4; ++slot) {
-      if (((mask >> slot) & 1) != 0 && node.child[slot].count >= 0) stack[top++] = node.child[slot];
+    // An empty slot's inverted box and empty filter leave its bit clear.
+    for (unsigned mask = OverlapFour(node, box) & SharesFour(node, filter); mask != 0;
+         mask &= mask - 1) {
+      stack[top++] = node.child[std::countr_zero(mask)];
     }
   }
 }

@@ -118,6 +118,8 @@ struct PhysicsWorld::StepScratch {
     bool kinematic = false;
     bool fast = false;
     bool pushable = false;
+    // The position pass's count of pushes when it last moved this body.
+    int lastPush = 0;
   };
   struct Pair {
     int a = 0;  // a moving collider
@@ -134,6 +136,10 @@ struct PhysicsWorld::StepScratch {
     float weightB = 0.0f;
     float friction = 0.0f;
     float bounceTarget = 0.0f;
+    // The position pass's last contact of the pair and its count of pushes then: still the
+    // contact at the end of the step if neither body has been pushed since.
+    ShapeContact lastContact;
+    int contactPush = -1;
   };
   struct SweepTarget {
     int index = 0;
@@ -190,6 +196,7 @@ struct PhysicsWorld::StepScratch {
   Motion& MotionOf(int proxy) {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
   }
+  bool ContactStillHolds(const Pair& pair);
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -508,6 +515,7 @@ void PhysicsWorld::GatherBodies(float dt) {
     auto& state = body.state_;
     StepScratch::Motion& motion = motions[i];
     motion.body = &body;
+    motion.lastPush = 0;
     motion.origin = body.Position();
     motion.position = motion.origin;
     motion.kinematic = body.IsKinematic();
@@ -745,21 +753,39 @@ void PhysicsWorld::MoveBodies(float dt) {
 
 void PhysicsWorld::ProjectPositions() {
   StepScratch& s = *scratch_;
+  int pushes = 0;
   for (int iteration = 0; iteration < kPositionIterations; ++iteration) {
     bool moved = false;
     for (const int index : s.solved) {
-      const StepScratch::Pair& pair = s.pairs[static_cast<std::size_t>(index)];
+      StepScratch::Pair& pair = s.pairs[static_cast<std::size_t>(index)];
       const ShapeContact contact =
           ComputeContact(s.ShapeAt(dynamics_, pair.a),
                          pair.bStatic ? statics_[pair.b].shape : s.ShapeAt(dynamics_, pair.b));
+      pair.lastContact = contact;
+      pair.contactPush = pushes;
       if (contact.separation >= -kSlop) continue;
       const float push = -(contact.separation + kSlop) / (pair.weightA + pair.weightB);
-      s.MotionOf(pair.a).position += contact.normal * (push * pair.weightA);
-      if (!pair.bStatic) s.MotionOf(pair.b).position -= contact.normal * (push * pair.weightB);
+      ++pushes;
+      StepScratch::Motion& motionA = s.MotionOf(pair.a);
+      motionA.position += contact.normal * (push * pair.weightA);
+      motionA.lastPush = pushes;
+      if (!pair.bStatic) {
+        StepScratch::Motion& motionB = s.MotionOf(pair.b);
+        motionB.position -= contact.normal * (push * pair.weightB);
+        motionB.lastPush = pushes;
+      }
       moved = true;
     }
     if (!moved) break;
   }
+}
+
+bool PhysicsWorld::StepScratch::ContactStillHolds(const Pair& pair) {
+  // Solved pairs hold no fast body, and only the position pass moves the others after it: a
+  // contact it measured with neither body pushed since is the contact at the end of the step.
+  if (pair.kind != PairKind::kSolved || pair.contactPush < 0) return false;
+  if (MotionOf(pair.a).lastPush > pair.contactPush) return false;
+  return pair.bStatic || MotionOf(pair.b).lastPush <= pair.contactPush;
 }
 
 void PhysicsWorld::SweepFastBodies(float dt) {
@@ -865,7 +891,8 @@ void PhysicsWorld::DetectTouches() {
     const ColliderProxy& a = dynamics_[pair.a];
     const ColliderProxy& b = pair.bStatic ? statics_[pair.b] : dynamics_[pair.b];
     if (!a.bounds.Expanded(kContactMargin).Overlaps(b.bounds)) continue;
-    const ShapeContact contact = ComputeContact(a.shape, b.shape);
+    const ShapeContact contact =
+        s.ContactStillHolds(pair) ? pair.lastContact : ComputeContact(a.shape, b.shape);
     const bool sensor = pair.kind == PairKind::kSensor;
     const bool touching = sensor ? contact.separation < 0.0f : contact.separation <= kContactMargin;
     if (!touching) continue;

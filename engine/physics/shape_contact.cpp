@@ -163,10 +163,12 @@ ShapeContact CoreCoreContact(const Core& a, const Core& b) {
 
 // A sphere or capsule `a` against a box `b`.
 ShapeContact CoreBoxContact(const Core& core, const WorldShape& box) {
+  // A sphere's core is one point: the nearest point of its "segment" needs no search.
+  const bool point = core.a == core.b;
   const Vec3 la = box.ToBoxLocal(core.a);
-  const Vec3 lb = box.ToBoxLocal(core.b);
+  const Vec3 lb = point ? la : box.ToBoxLocal(core.b);
   const Vec3& half = box.halfExtents;
-  const float t = ClosestSegmentParameterToBox(la, lb, half);
+  const float t = point ? 0.0f : ClosestSegmentParameterToBox(la, lb, half);
   const Vec3 onSegment = la + (lb - la) * t;
   const Vec3 onBox = ClampToBox(onSegment, half);
   const Vec3 gap = onSegment - onBox;
