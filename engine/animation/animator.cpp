@@ -19,6 +19,8 @@ Animator::Animator(const Animator& other)
       controllerPath(other.controllerPath),
       controller_(other.controller_),
       values_(other.values_),
+      fromAnyState_(other.fromAnyState_),
+      fromState_(other.fromState_),
       state_(other.state_),
       previousState_(other.previousState_),
       timeInState_(other.timeInState_) {}
@@ -33,6 +35,7 @@ void Animator::Restart() {
   state_ = -1;
   previousState_ = -1;
   timeInState_ = 0.0f;
+  IndexTransitions();
   if (!controller_) return;
   for (const AnimatorParameter& parameter : controller_->parameters) {
     values_.push_back(parameter.defaultValue);
@@ -156,24 +159,39 @@ bool Animator::Ready(const AnimatorTransition& transition) const {
   return true;
 }
 
+const AnimatorTransition* Animator::FirstReady(const std::vector<int>& transitions,
+                                               bool leavingAny) const {
+  for (const int index : transitions) {
+    const AnimatorTransition& transition =
+        controller_->transitions[static_cast<std::size_t>(index)];
+    // A transition from any state does not re-enter the state it leads to.
+    if (leavingAny && transition.to == state_) continue;
+    if (Ready(transition)) return &transition;
+  }
+  return nullptr;
+}
+
+void Animator::IndexTransitions() {
+  fromAnyState_.clear();
+  fromState_.clear();
+  if (!controller_) return;
+  fromState_.resize(controller_->states.size());
+  for (std::size_t i = 0; i < controller_->transitions.size(); ++i) {
+    const int from = controller_->transitions[i].from;
+    if (from == AnimatorTransition::kAnyState) {
+      fromAnyState_.push_back(static_cast<int>(i));
+    } else if (from >= 0 && from < static_cast<int>(fromState_.size())) {
+      fromState_[static_cast<std::size_t>(from)].push_back(static_cast<int>(i));
+    }
+  }
+}
+
 void Animator::Step(float deltaTime) {
   if (state_ < 0) return;
   timeInState_ += deltaTime;
-  const AnimatorTransition* chosen = nullptr;
-  for (const AnimatorTransition& transition : controller_->transitions) {
-    if (transition.from == AnimatorTransition::kAnyState && transition.to != state_ &&
-        Ready(transition)) {
-      chosen = &transition;
-      break;
-    }
-  }
-  if (chosen == nullptr) {
-    for (const AnimatorTransition& transition : controller_->transitions) {
-      if (transition.from == state_ && Ready(transition)) {
-        chosen = &transition;
-        break;
-      }
-    }
+  const AnimatorTransition* chosen = FirstReady(fromAnyState_, true);
+  if (chosen == nullptr && state_ < static_cast<int>(fromState_.size())) {
+    chosen = FirstReady(fromState_[static_cast<std::size_t>(state_)], false);
   }
   if (chosen == nullptr) return;
   Enter(chosen->to);

@@ -81,10 +81,17 @@ class Animator : public ComponentOf<Animator> {
   void Restart();
   void Enter(int state);
   bool Ready(const AnimatorTransition& transition) const;
+  // The first ready transition of those listed (indices into the controller's), or null.
+  const AnimatorTransition* FirstReady(const std::vector<int>& transitions, bool leavingAny) const;
+  void IndexTransitions();
   void LeaveSystem();
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<AnimatorValue> values_;
+  // The controller's transitions that leave any state, and those that leave each state, each
+  // in priority order: a step looks only at the ones that can apply.
+  std::vector<int> fromAnyState_;
+  std::vector<std::vector<int>> fromState_;
   int state_ = -1;
   int previousState_ = -1;
   float timeInState_ = 0.0f;

@@ -123,7 +123,24 @@ class Bvh {
   static int SharesFour(const Node& node, Filter filter);
   // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
   static int EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]);
-  static int OverlapFour(const Node& node, const Aabb& box);
+  // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
+  // per walk rather than at every node.
+  struct WideBox {
+#if defined(__SSE2__)
+    explicit WideBox(const Aabb& box)
+        : minX(_mm_set1_ps(box.min.x)),
+          minY(_mm_set1_ps(box.min.y)),
+          minZ(_mm_set1_ps(box.min.z)),
+          maxX(_mm_set1_ps(box.max.x)),
+          maxY(_mm_set1_ps(box.max.y)),
+          maxZ(_mm_set1_ps(box.max.z)) {}
+    __m128 minX, minY, minZ, maxX, maxY, maxZ;
+#else
+    explicit WideBox(const Aabb& box) : box(box) {}
+    Aabb box;
+#endif
+  };
+  static int OverlapFour(const Node& node, const WideBox& box);
   static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
 
   std::vector<Node> nodes_;
@@ -188,20 +205,20 @@ inline int Bvh::EnterFour(const Node& node, const Slabs& slabs, float maxDistanc
 #endif
 }
 
-inline int Bvh::OverlapFour(const Node& node, const Aabb& box) {
+inline int Bvh::OverlapFour(const Node& node, const WideBox& box) {
 #if defined(__SSE2__)
-  const auto within = [](const float* low, const float* high, float boxLow, float boxHigh) {
-    return _mm_and_ps(_mm_cmple_ps(_mm_load_ps(low), _mm_set1_ps(boxHigh)),
-                      _mm_cmpge_ps(_mm_load_ps(high), _mm_set1_ps(boxLow)));
+  const auto within = [](const float* low, const float* high, __m128 boxLow, __m128 boxHigh) {
+    return _mm_and_ps(_mm_cmple_ps(_mm_load_ps(low), boxHigh),
+                      _mm_cmpge_ps(_mm_load_ps(high), boxLow));
   };
-  const __m128 x = within(node.minX, node.maxX, box.min.x, box.max.x);
-  const __m128 y = within(node.minY, node.maxY, box.min.y, box.max.y);
-  const __m128 z = within(node.minZ, node.maxZ, box.min.z, box.max.z);
+  const __m128 x = within(node.minX, node.maxX, box.minX, box.maxX);
+  const __m128 y = within(node.minY, node.maxY, box.minY, box.maxY);
+  const __m128 z = within(node.minZ, node.maxZ, box.minZ, box.maxZ);
   return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(x, y), z));
 #else
   int mask = 0;
   for (int slot = 0; slot < 4; ++slot) {
-    if (node.BoxOf(slot).Overlaps(box)) mask |= 1 << slot;
+    if (node.BoxOf(slot).Overlaps(box.box)) mask |= 1 << slot;
   }
   return mask;
 #endif
@@ -210,6 +227,9 @@ inline int Bvh::OverlapFour(const Node& node, const Aabb& box) {
 template <typename Visit>
 void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
   if (items_.empty() || (rootFilter_ & filter) == 0 || !rootBox_.Overlaps(box)) return;
+  // A copy: the visitor may write anywhere, so the walk must not reread `box` after each call.
+  const Aabb query = box;
+  const WideBox wide(query);
   Child stack[kStackSize];
   int top = 0;
   stack[top++] = root_;
@@ -218,13 +238,13 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
     if (child.count > 0) {
       for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if ((itemFilters_[at] & filter) != 0 && itemBoxes_[at].Overlaps(box)) visit(items_[at]);
+        if ((itemFilters_[at] & filter) != 0 && itemBoxes_[at].Overlaps(query)) visit(items_[at]);
       }
       continue;
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     // An empty slot's inverted box and empty filter leave its bit clear.
-    for (unsigned mask = OverlapFour(node, box) & SharesFour(node, filter); mask != 0;
+    for (unsigned mask = OverlapFour(node, wide) & SharesFour(node, filter); mask != 0;
          mask &= mask - 1) {
       stack[top++] = node.child[std::countr_zero(mask)];
     }
