@@ -210,6 +210,26 @@ Aabb Bvh::Node::BoxOf(int slot) const {
   return {{minX[slot], minY[slot], minZ[slot]}, {maxX[slot], maxY[slot], maxZ[slot]}};
 }
 
+Aabb Bvh::Node::Bounds() const {
+  // An empty slot's inverted box changes neither the least nor the greatest bound.
+#if defined(__SSE2__)
+  const auto fold = [](const float* lanes, auto combine) {
+    __m128 v = _mm_load_ps(lanes);
+    v = combine(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = combine(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtss_f32(v);
+  };
+  const auto least = [](__m128 a, __m128 b) { return _mm_min_ps(a, b); };
+  const auto most = [](__m128 a, __m128 b) { return _mm_max_ps(a, b); };
+  return {{fold(minX, least), fold(minY, least), fold(minZ, least)},
+          {fold(maxX, most), fold(maxY, most), fold(maxZ, most)}};
+#else
+  Aabb box = Aabb::Empty();
+  for (int slot = 0; slot < 4; ++slot) box = Aabb::Union(box, BoxOf(slot));
+  return box;
+#endif
+}
+
 void Bvh::Refit(const std::vector<Aabb>& boxes) {
   if (items_.empty()) return;
   for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -219,13 +239,8 @@ void Bvh::Refit(const std::vector<Aabb>& boxes) {
 }
 
 void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters) {
-  if (items_.empty()) return;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const auto item = static_cast<std::size_t>(items_[i]);
-    itemBoxes_[i] = boxes[item];
-    itemFilters_[i] = filters[item];
-  }
-  RefitNodes();
+  RefitEach([&boxes](int item) { return boxes[static_cast<std::size_t>(item)]; },
+            [&filters](int item) { return filters[static_cast<std::size_t>(item)]; });
 }
 
 void Bvh::RefitNodes() {
@@ -236,44 +251,29 @@ void Bvh::RefitNodes() {
     for (int slot = 0; slot < 4; ++slot) {
       const Child& child = node.child[slot];
       if (child.count < 0) continue;
-      const Aabb box = RefitChild(child);
+      Aabb box;
+      Summarize(child, box, node.filter[slot]);
       node.SetBox(slot, box);
-      node.filter[slot] = FilterOf(child);
       if (child.count == 0) area += box.HalfSurfaceArea();
     }
   }
-  rootBox_ = RefitChild(root_);
-  rootFilter_ = FilterOf(root_);
+  Summarize(root_, rootBox_, rootFilter_);
   area_ = area + rootBox_.HalfSurfaceArea();
 }
 
-Bvh::Filter Bvh::FilterOf(const Child& child) const {
-  Filter filter = 0;
+void Bvh::Summarize(const Child& child, Aabb& box, Filter& filter) const {
   if (child.count == 0) {
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
-    for (int slot = 0; slot < 4; ++slot) filter |= node.filter[slot];
-    return filter;
+    box = node.Bounds();
+    filter = node.filter[0] | node.filter[1] | node.filter[2] | node.filter[3];
+    return;
   }
-  for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
-    filter |= itemFilters_[static_cast<std::size_t>(i)];
-  }
-  return filter;
-}
-
-Aabb Bvh::RefitChild(const Child& child) const {
-  if (child.count == 0) {
-    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
-    Aabb box = Aabb::Empty();
-    for (int slot = 0; slot < 4; ++slot) {
-      if (node.child[slot].count >= 0) box = Aabb::Union(box, node.BoxOf(slot));
-    }
-    return box;
-  }
-  Aabb box = Aabb::Empty();
+  box = Aabb::Empty();
+  filter = 0;
   for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
     box = Aabb::Union(box, itemBoxes_[static_cast<std::size_t>(i)]);
+    filter |= itemFilters_[static_cast<std::size_t>(i)];
   }
-  return box;
 }
 
 }  // namespace eng

@@ -40,6 +40,9 @@ class Bvh {
   // rebuild.
   void Refit(const std::vector<Aabb>& boxes);
   void Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters);
+  // The same, reading item i's new box from box(i) and its filter from filter(i).
+  template <typename BoxOf, typename FilterOf>
+  void RefitEach(BoxOf&& box, FilterOf&& filter);
   void Clear();
   bool Empty() const { return items_.empty(); }
   // How much the inner boxes have grown since the build, as the ratio of their summed surface
@@ -91,6 +94,8 @@ class Bvh {
 
     void SetBox(int slot, const Aabb& box);
     Aabb BoxOf(int slot) const;
+    // The union of the four child boxes.
+    Aabb Bounds() const;
   };
   // The binary tree the build makes first.
   struct BinaryNode {
@@ -115,8 +120,8 @@ class Bvh {
   // The surface area heuristic's split point of items_[begin, end), or -1 when none helps.
   int SurfaceAreaSplit(int begin, int end, const Aabb& centerBounds, const BuildInput& input);
   Child Collapse(const Child& child, const std::vector<BinaryNode>& binary);
-  Aabb RefitChild(const Child& child) const;
-  Filter FilterOf(const Child& child) const;
+  // The box and filter bits of everything below a child.
+  void Summarize(const Child& child, Aabb& box, Filter& filter) const;
   // Boxes, filters and the summed inner area of every node from the items', bottom up.
   void RefitNodes();
   // A bit per child slot whose filter shares a bit with `filter`.
@@ -222,6 +227,16 @@ inline int Bvh::OverlapFour(const Node& node, const WideBox& box) {
   }
   return mask;
 #endif
+}
+
+template <typename BoxOf, typename FilterOf>
+void Bvh::RefitEach(BoxOf&& box, FilterOf&& filter) {
+  if (items_.empty()) return;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    itemBoxes_[i] = box(items_[i]);
+    itemFilters_[i] = filter(items_[i]);
+  }
+  RefitNodes();
 }
 
 template <typename Visit>

@@ -34,13 +34,8 @@ void ProxySet::RebuildTree(Bvh::Splitting splitting) {
 }
 
 void ProxySet::RefitTree() {
-  if (tree_.Empty()) return;
-  for (int i = 0; i < indexed_; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    boxes_[at] = items_[at].bounds;
-    filters_[at] = FilterOf(items_[at]);
-  }
-  tree_.Refit(boxes_, filters_);
+  tree_.RefitEach([this](int item) { return items_[static_cast<std::size_t>(item)].bounds; },
+                  [this](int item) { return FilterOf(items_[static_cast<std::size_t>(item)]); });
 }
 
 void ProxySet::Clear() {
