@@ -903,10 +903,13 @@ void PhysicsWorld::DetectTouches() {
     return x.key < y.key;
   });
   s.keys.clear();
+  // Both lists are in key order: one walk along the old list finds which touches are new.
+  auto before = touching_.begin();
   for (const StepScratch::Touch& touch : s.touches) {
     if (!s.keys.empty() && s.keys.back() == touch.key) continue;
     s.keys.push_back(touch.key);
-    if (std::binary_search(touching_.begin(), touching_.end(), touch.key)) continue;
+    while (before != touching_.end() && *before < touch.key) ++before;
+    if (before != touching_.end() && *before == touch.key) continue;
     ColliderProxy& a = dynamics_[touch.a];
     ColliderProxy& b = touch.bStatic ? statics_[touch.b] : dynamics_[touch.b];
     StepScratch::Event event;
