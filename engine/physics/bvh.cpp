@@ -18,6 +18,8 @@ constexpr int kMaxSahDepth = 48;
 
 void Bvh::Clear() {
   nodes_.clear();
+  leafSlots_.clear();
+  innerSlots_.clear();
   items_.clear();
   itemBoxes_.clear();
   itemFilters_.clear();
@@ -52,6 +54,7 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
   }
   nodes_.reserve(binary.size() / 2 + 1);
   root_ = Collapse(binaryRoot, binary);
+  ListSlots();
   // The collapsed nodes have their children's boxes; the pass adds their filters and area.
   RefitNodes();
   builtArea_ = area_;
@@ -243,19 +246,42 @@ void Bvh::Refit(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
             [&filters](int item) { return filters[static_cast<std::size_t>(item)]; });
 }
 
-void Bvh::RefitNodes() {
-  // Inner children always come after their parent, so a backward pass sees them first.
-  float area = 0.0f;
+void Bvh::ListSlots() {
+  leafSlots_.clear();
+  innerSlots_.clear();
+  // Inner children always come after their parent, so listing the nodes backwards puts every
+  // node's own slots before the slot that holds it.
   for (std::size_t n = nodes_.size(); n-- > 0;) {
-    Node& node = nodes_[n];
-    for (int slot = 0; slot < 4; ++slot) {
-      const Child& child = node.child[slot];
-      if (child.count < 0) continue;
-      Aabb box;
-      Summarize(child, box, node.filter[slot]);
-      node.SetBox(slot, box);
-      if (child.count == 0) area += box.HalfSurfaceArea();
+    const auto node = static_cast<std::int32_t>(n);
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+      const Child& child = nodes_[n].child[slot];
+      if (child.count == 0) {
+        innerSlots_.push_back({node, slot, child.index});
+      } else if (child.count > 0) {
+        // A leaf of one item lists it twice: the union of a box with itself is the box.
+        leafSlots_.push_back({node, slot, child.index, child.index + child.count - 1});
+      }
     }
+  }
+}
+
+void Bvh::RefitNodes() {
+  // Leaves first, then inner slots from the bottom up: two loops without a branch on the kind
+  // of child, which a tree of mixed slots would mispredict at every other step.
+  for (const LeafSlot& leaf : leafSlots_) {
+    const auto first = static_cast<std::size_t>(leaf.first);
+    const auto second = static_cast<std::size_t>(leaf.second);
+    Node& node = nodes_[static_cast<std::size_t>(leaf.node)];
+    node.SetBox(leaf.slot, Aabb::Union(itemBoxes_[first], itemBoxes_[second]));
+    node.filter[leaf.slot] = itemFilters_[first] | itemFilters_[second];
+  }
+  float area = 0.0f;
+  for (const InnerSlot& inner : innerSlots_) {
+    Aabb box;
+    Node& node = nodes_[static_cast<std::size_t>(inner.node)];
+    Summarize({inner.child, 0}, box, node.filter[inner.slot]);
+    node.SetBox(inner.slot, box);
+    area += box.HalfSurfaceArea();
   }
   Summarize(root_, rootBox_, rootFilter_);
   area_ = area + rootBox_.HalfSurfaceArea();

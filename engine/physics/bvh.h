@@ -122,6 +122,8 @@ class Bvh {
   Child Collapse(const Child& child, const std::vector<BinaryNode>& binary);
   // The box and filter bits of everything below a child.
   void Summarize(const Child& child, Aabb& box, Filter& filter) const;
+  // Lists the leaf and inner slots for RefitNodes, after a build.
+  void ListSlots();
   // Boxes, filters and the summed inner area of every node from the items', bottom up.
   void RefitNodes();
   // A bit per child slot whose filter shares a bit with `filter`.
@@ -149,6 +151,20 @@ class Bvh {
   static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
 
   std::vector<Node> nodes_;
+  // Every slot that holds items, and every slot that holds a node, the latter bottom up.
+  struct LeafSlot {
+    std::int32_t node;
+    std::int32_t slot;
+    std::int32_t first;
+    std::int32_t second;
+  };
+  struct InnerSlot {
+    std::int32_t node;
+    std::int32_t slot;
+    std::int32_t child;
+  };
+  std::vector<LeafSlot> leafSlots_;
+  std::vector<InnerSlot> innerSlots_;
   Aabb rootBox_ = Aabb::Empty();
   Filter rootFilter_ = 0;
   Child root_ = kNoChild;
@@ -306,12 +322,23 @@ void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, floa
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     float near[4];
-    const int mask = EnterFour(node, slabs, maxDistance, near) & SharesFour(node, filter);
+    // An empty slot's empty filter leaves its bit clear.
+    unsigned mask =
+        static_cast<unsigned>(EnterFour(node, slabs, maxDistance, near) & SharesFour(node, filter));
+    if ((mask & (mask - 1)) == 0) {  // at most one child entered: nothing to order
+      if (mask != 0) {
+        const int slot = std::countr_zero(mask);
+        stackChild[top] = node.child[slot];
+        stackNear[top] = near[slot];
+        ++top;
+      }
+      continue;
+    }
     // Push the entered children farthest first, so the nearest is walked first.
     int order[4];
     int entered = 0;
-    for (int slot = 0; slot < 4; ++slot) {
-      if (((mask >> slot) & 1) == 0 || node.child[slot].count < 0) continue;
+    for (; mask != 0; mask &= mask - 1) {
+      const int slot = std::countr_zero(mask);
       int at = entered++;
       while (at > 0 && near[order[at - 1]] < near[slot]) {
         order[at] = order[at - 1];
