@@ -65,6 +65,27 @@ TEST(PhysicsContacts, EnterOnceWhenTouchingStartsAndAgainAfterParting) {
   EXPECT_EQ(ballRecorder.contacts.size(), 2u);
 }
 
+TEST(PhysicsContacts, AContactIsReportedWhereTheBodiesEndTheStep) {
+  // A ball wedged between the floor and a slanted wall: the position pass pushes it off each in
+  // turn until its rounds run out, so the ball moves on after its floor contact was measured.
+  PhysicsScene scene;
+  scene.Floor();
+  scene.StaticBox("Slant", {0.9f, 0.9f, 0}, {1, 1, 1}, {0, 0, 30});
+  GameObject& ball = scene.Object("Ball", {0, 0.45f, 0});
+  scene.Body(ball, 1.0f, false);
+  ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+  ContactRecorder& recorder = ball.AddComponent<ContactRecorder>();
+  scene.Frames(2);
+  ASSERT_FALSE(recorder.contacts.empty());
+  const Vec3 center = ball.GetTransform().Position();
+  for (const Contact& contact : recorder.contacts) {
+    if (contact.gameObject->Name() != "Floor") continue;
+    // On a flat floor the contact lies straight below the ball's centre.
+    EXPECT_NEAR(contact.point.x, center.x, 1e-4f);
+    EXPECT_NEAR(contact.point.z, center.z, 1e-4f);
+  }
+}
+
 TEST(PhysicsContacts, TheRecordNamesTheStruckColliderAndTheStruckBodysObject) {
   PhysicsScene scene;
   GameObject& fighter = scene.Fighter("Bot", {0, 0.2f, 5});
