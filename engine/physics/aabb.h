@@ -30,6 +30,10 @@ struct Aabb {
   constexpr Aabb Translated(const Vec3& offset) const { return {min + offset, max + offset}; }
   // The box grown to contain itself moved by `offset`: the ground covered by a moving shape.
   constexpr Aabb Swept(const Vec3& offset) const { return Union(*this, Translated(offset)); }
+  constexpr bool Contains(const Aabb& o) const {
+    return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && max.x >= o.max.x &&
+           max.y >= o.max.y && max.z >= o.max.z;
+  }
   constexpr bool Overlaps(const Aabb& o) const {
     return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
            min.z <= o.max.z && max.z >= o.min.z;

@@ -18,6 +18,8 @@ namespace {
 // Broad-phase boxes are grown by this much, so that the pushes of the position pass and the
 // contact margin stay inside the pairs found before them.
 constexpr float kBroadMargin = 0.05f;
+// How far a moving collider may stray before its static partners are looked up again.
+constexpr float kStaticReachMargin = 1.0f;
 // Penetration left in place: a resting body stays this deep, and so keeps touching.
 constexpr float kSlop = 0.002f;
 // A fast body stops this far short of what it strikes.
@@ -145,6 +147,15 @@ struct PhysicsWorld::StepScratch {
     int index = 0;
     bool isStatic = false;
   };
+  // The static colliders a moving one may meet: those a look-up found in a box grown around it.
+  // Good for as long as its bounds stay inside that box, the static set stands still and the
+  // layers it wants are the same.
+  struct StaticReach {
+    Aabb box;
+    Bvh::Filter wanted = 0;
+    std::vector<int> found;
+    bool valid = false;
+  };
   struct Touch {
     std::uint64_t key = 0;
     int a = 0;
@@ -178,6 +189,10 @@ struct PhysicsWorld::StepScratch {
   std::vector<int> solved;
   // One collider's broad-phase partners in one set, in index order.
   std::vector<int> candidates;
+  // Per moving collider, kept from step to step, with the set counts they were made at.
+  std::vector<StaticReach> staticReach;
+  std::uint64_t staticChanges = 0;
+  std::uint64_t movingCompactions = 0;
   // Per moving collider of a fast body, what its sweep may strike.
   std::vector<int> sweepFirst;
   std::vector<int> sweepCount;
@@ -596,6 +611,24 @@ void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
   }
 }
 
+void PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted) {
+  StepScratch& s = *scratch_;
+  StepScratch::StaticReach& reach = s.staticReach[static_cast<std::size_t>(proxy)];
+  if (!reach.valid || reach.wanted != wanted || !reach.box.Contains(bounds)) {
+    reach.box = bounds.Expanded(kStaticReachMargin);
+    reach.wanted = wanted;
+    reach.valid = true;
+    reach.found.clear();
+    statics_.Query(reach.box, wanted, [&reach](int b) { reach.found.push_back(b); });
+    std::sort(reach.found.begin(), reach.found.end());
+  }
+  // Every static collider the bounds overlap lies in the grown box, so the look-up found it.
+  s.candidates.clear();
+  for (const int b : reach.found) {
+    if (statics_[b].bounds.Overlaps(bounds)) s.candidates.push_back(b);
+  }
+}
+
 bool PhysicsWorld::MovingTreeDue() const {
   // Refitted boxes loosen as bodies wander, and the untreed tail is tested one by one.
   const int changes = dynamics_.UntreedCount() + dynamics_.RemovedCount();
@@ -609,6 +642,12 @@ void PhysicsWorld::FindPairs() {
   const int count = dynamics_.Size();
   s.sweepFirst.assign(static_cast<std::size_t>(count), 0);
   s.sweepCount.assign(static_cast<std::size_t>(count), 0);
+  if (s.staticChanges != statics_.Changes() || s.movingCompactions != dynamics_.Compactions()) {
+    for (StepScratch::StaticReach& reach : s.staticReach) reach.valid = false;
+    s.staticChanges = statics_.Changes();
+    s.movingCompactions = dynamics_.Compactions();
+  }
+  s.staticReach.resize(static_cast<std::size_t>(count));
   using Motion = StepScratch::Motion;
   const auto classify = [this](const ColliderProxy& a, const Motion& motionA,
                                const ColliderProxy& b, const Motion* motionB) -> int {
@@ -638,7 +677,7 @@ void PhysicsWorld::FindPairs() {
     // Two triggers never pair, so a trigger looks for solid colliders only.
     const std::uint32_t partners = settings_.layerMasks[static_cast<std::size_t>(proxyA.Layer())];
     const Bvh::Filter wanted = ProxySet::Wanted(partners, proxyA.trigger ? 0 : partners);
-    gather(statics_, proxyA.bounds, wanted);
+    StaticCandidates(a, proxyA.bounds, wanted);
     for (const int b : s.candidates) {
       const int kind = classify(proxyA, motionA, statics_[b], nullptr);
       if (kind == kNoPair) continue;

@@ -124,6 +124,9 @@ class PhysicsWorld : public WorldModule {
   void GatherShapes(float dt, bool rebuildMoving);
   bool MovingTreeDue() const;
   void FindPairs();
+  // The static colliders whose bounds overlap a moving collider's, into the step's candidates in
+  // index order.
+  void StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted);
   void SolveVelocities(float dt);
   void MoveBodies(float dt);
   void ProjectPositions();

@@ -9,6 +9,7 @@ Bvh::Filter ProxySet::FilterOf(const ColliderProxy& proxy) {
 }
 
 int ProxySet::Add(const ColliderProxy& proxy) {
+  ++changes_;
   items_.push_back(proxy);
   return Size() - 1;
 }
@@ -16,6 +17,7 @@ int ProxySet::Add(const ColliderProxy& proxy) {
 void ProxySet::Remove(int index) {
   ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
   if (!proxy.Live()) return;
+  ++changes_;
   proxy.collider = nullptr;
   proxy.object = nullptr;
   proxy.body = nullptr;
@@ -29,11 +31,13 @@ void ProxySet::RebuildTree(Bvh::Splitting splitting) {
     boxes_[i] = items_[i].bounds;
     filters_[i] = FilterOf(items_[i]);
   }
+  ++changes_;
   tree_.Build(boxes_, filters_, splitting);
   indexed_ = Size();
 }
 
 void ProxySet::RefitTree() {
+  ++changes_;
   tree_.RefitEach([this](int item) { return items_[static_cast<std::size_t>(item)].bounds; },
                   [this](int item) { return FilterOf(items_[static_cast<std::size_t>(item)]); });
 }
@@ -43,6 +47,8 @@ void ProxySet::Clear() {
   boxes_.clear();
   filters_.clear();
   tree_.Clear();
+  ++changes_;
+  ++compactions_;
   indexed_ = 0;
   removed_ = 0;
 }

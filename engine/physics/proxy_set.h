@@ -36,6 +36,10 @@ class ProxySet {
   bool Changed() const { return removed_ > 0 || indexed_ < Size(); }
   // Entries added since the last rebuild, which the tree does not hold.
   int UntreedCount() const { return Size() - indexed_; }
+  // Counts that move on whenever entries come, go or are refitted, and whenever indices change:
+  // a cache of what a query found holds while they stand still.
+  std::uint64_t Changes() const { return changes_; }
+  std::uint64_t Compactions() const { return compactions_; }
   int RemovedCount() const { return removed_; }
   float TreeLooseness() const { return tree_.Looseness(); }
 
@@ -65,11 +69,15 @@ class ProxySet {
   Bvh tree_;
   int indexed_ = 0;
   int removed_ = 0;
+  std::uint64_t changes_ = 0;
+  std::uint64_t compactions_ = 0;
 };
 
 template <typename Moved>
 void ProxySet::Compact(Moved&& moved) {
   if (removed_ == 0) return;
+  ++changes_;
+  ++compactions_;
   std::size_t write = 0;
   for (std::size_t read = 0; read < items_.size(); ++read) {
     if (!items_[read].Live()) continue;

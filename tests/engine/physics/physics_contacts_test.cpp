@@ -86,6 +86,37 @@ TEST(PhysicsContacts, AContactIsReportedWhereTheBodiesEndTheStep) {
   }
 }
 
+TEST(PhysicsContacts, AMovingBodyMeetsStaticCollidersThatCameMovedOrLieFarAway) {
+  // A ball rests on the floor; static colliders then appear beside it, move into it, and wait
+  // where it is teleported to, and each is met in the step after.
+  PhysicsScene scene;
+  scene.Floor();
+  GameObject& ball = scene.Object("Ball", {0, 0.5f, 0});
+  scene.Body(ball);
+  ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+  ContactRecorder& recorder = ball.AddComponent<ContactRecorder>();
+  scene.Frames(20);
+  const auto metOnce = [&recorder](const GameObject& other) {
+    return recorder.ContactsWith(*other.GetComponent<Collider>()) == 1;
+  };
+
+  GameObject& added = scene.StaticBox("Added", {0.95f, 0.5f, 0}, {1, 1, 1});
+  scene.Frames(2);
+  EXPECT_TRUE(metOnce(added));
+
+  GameObject& moved = scene.StaticBox("Moved", {0, 0.5f, 5}, {1, 1, 1});
+  scene.Frames(2);
+  moved.GetTransform().SetPosition({0, 0.5f, -0.95f});
+  scene.Frames(2);
+  EXPECT_TRUE(metOnce(moved));
+
+  GameObject& far = scene.StaticBox("Far", {20.95f, 0.5f, 0}, {1, 1, 1});
+  scene.Frames(2);
+  ball.GetComponent<Rigidbody>()->Teleport({20, 0.5f, 0});
+  scene.Frames(2);
+  EXPECT_TRUE(metOnce(far));
+}
+
 TEST(PhysicsContacts, TheRecordNamesTheStruckColliderAndTheStruckBodysObject) {
   PhysicsScene scene;
   GameObject& fighter = scene.Fighter("Bot", {0, 0.2f, 5});
