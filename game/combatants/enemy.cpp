@@ -352,7 +352,7 @@ void Enemy::AnimatorController() {
   }
 }
 
-void Enemy::AnimationState(const std::string& animName, bool state) {
+void Enemy::AnimationState(std::string_view animName, bool state) {
   if (animator_ == nullptr) return;
   if (animName == "isMove") animator_->SetBool("isMove", state);
   fighter_motion::AnimateSharedState(*animator_, animName, state, CurrentGun(),

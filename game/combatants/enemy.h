@@ -137,7 +137,7 @@ class Enemy : public eng::ComponentOf<Enemy>, public IPlayer {
   eng::Sequence SmoothRotateSequence(float angle, float speed);
   eng::Sequence BotRandomRotate();
   void FadingSpeed(float startSpeed, float endSpeed);
-  void AnimationState(const std::string& animName, bool state);
+  void AnimationState(std::string_view animName, bool state);
   // Targeting and attack
   void SetEnemyList();
   IPlayer* FindPlayer() const;
