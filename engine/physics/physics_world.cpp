@@ -142,10 +142,13 @@ struct PhysicsWorld::StepScratch {
     // contact at the end of the step if neither body has been pushed since.
     ShapeContact lastContact;
     int contactPush = -1;
+    // A fast body's sweep struck the pair this step: that strike is the pair's touch.
+    bool struck = false;
   };
   struct SweepTarget {
     int index = 0;
     bool isStatic = false;
+    int pair = -1;  // the pair in the step's list, when it was made for this target
   };
   // The static colliders a moving one may meet: those a look-up found in a box grown around it.
   // Good for as long as its bounds stay inside that box, the static set stands still and the
@@ -687,7 +690,9 @@ void PhysicsWorld::FindPairs() {
       pair.bStatic = true;
       pair.kind = static_cast<PairKind>(kind);
       s.pairs.push_back(pair);
-      if (sweeps && pair.kind != PairKind::kSensor) s.sweepTargets.push_back({b, true});
+      if (sweeps && pair.kind != PairKind::kSensor) {
+        s.sweepTargets.push_back({b, true, static_cast<int>(s.pairs.size()) - 1});
+      }
     }
     gather(dynamics_, proxyA.bounds, wanted);
     for (const int b : s.candidates) {
@@ -695,15 +700,17 @@ void PhysicsWorld::FindPairs() {
       const Motion& motionB = s.MotionOf(b);
       const int kind = classify(proxyA, motionA, dynamics_[b], &motionB);
       if (kind == kNoPair) continue;
+      int pairIndex = -1;  // a pair from a lower index was made on that one's turn
       if (b > a) {
         StepScratch::Pair pair;
         pair.a = a;
         pair.b = b;
         pair.kind = static_cast<PairKind>(kind);
         s.pairs.push_back(pair);
+        pairIndex = static_cast<int>(s.pairs.size()) - 1;
       }
       if (sweeps && static_cast<PairKind>(kind) != PairKind::kSensor && !motionB.fast) {
-        s.sweepTargets.push_back({b, false});
+        s.sweepTargets.push_back({b, false, pairIndex});
       }
     }
     s.sweepCount[static_cast<std::size_t>(a)] =
@@ -883,6 +890,7 @@ void PhysicsWorld::SweepFastBodies(float dt) {
       const Vec3 normal = struckHit.normal;
       s.touches.push_back({PairKey(mover.id, other.id), struckProxy, struck.index, struck.isStatic,
                            false, struckHit.point, normal});
+      if (struck.pair >= 0) s.pairs[static_cast<std::size_t>(struck.pair)].struck = true;
       const float normalSpeed = Vec3::Dot(motion.velocity, normal);
       if (normalSpeed < 0.0f) {
         const float bounciness = std::max(mover.bounciness, other.bounciness);
@@ -925,8 +933,10 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::DetectTouches() {
   StepScratch& s = *scratch_;
-  // Sweep strikes are already in the list; they come first and win over the same pair below.
+  // Sweep strikes are already in the list; they come first and win over the same pair below,
+  // so a struck pair's contact need not be measured.
   for (const StepScratch::Pair& pair : s.pairs) {
+    if (pair.struck) continue;
     const ColliderProxy& a = dynamics_[pair.a];
     const ColliderProxy& b = pair.bStatic ? statics_[pair.b] : dynamics_[pair.b];
     if (!a.bounds.Expanded(kContactMargin).Overlaps(b.bounds)) continue;
