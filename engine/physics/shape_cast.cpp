@@ -1,5 +1,6 @@
 #include "engine/physics/shape_cast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -106,9 +107,9 @@ bool RayBox(const WorldShape& box, const Vec3& origin, const Vec3& direction, fl
 // out, rounded edges and corners. The grown box's slab entry tells which part is struck first: a
 // face when at most the entry axis lies beyond the box, else the edge or the corner there, whose
 // capsules (edges with their end spheres) hold every point of the rounded part.
-bool SphereBox(const WorldShape& box, const Vec3& origin, float radius, const Vec3& direction,
-               float maxDistance, ShapeHit& hit) {
-  const Vec3 localOrigin = box.ToBoxLocal(origin);
+// `localOrigin` is the origin in the box's frame; the origin is known to be clear of the box.
+bool SphereBox(const WorldShape& box, const Vec3& origin, const Vec3& localOrigin, float radius,
+               const Vec3& direction, float maxDistance, ShapeHit& hit) {
   const Vec3 localDirection{Vec3::Dot(direction, box.axes[0]), Vec3::Dot(direction, box.axes[1]),
                             Vec3::Dot(direction, box.axes[2])};
   const Vec3& half = box.halfExtents;
@@ -174,6 +175,18 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
   if (shape.type == ShapeType::kBox && radius <= 0.0f) {
     return RayBox(shape, origin, unitDirection, maxDistance, hit);
   }
+  if (shape.type == ShapeType::kBox) {
+    // Most sweeps start clear of the box, and then its distance is all they need of the start:
+    // the full measure (normal, nearest point) is only for a start that overlaps.
+    const Vec3 local = shape.ToBoxLocal(origin);
+    const Vec3 gap{local.x - std::clamp(local.x, -shape.halfExtents.x, shape.halfExtents.x),
+                   local.y - std::clamp(local.y, -shape.halfExtents.y, shape.halfExtents.y),
+                   local.z - std::clamp(local.z, -shape.halfExtents.z, shape.halfExtents.z)};
+    const float lengthSq = gap.SqrLength();
+    if (lengthSq > 0.0f && !(radius - std::sqrt(lengthSq) > 0.0f)) {
+      return SphereBox(shape, origin, local, radius, unitDirection, maxDistance, hit);
+    }
+  }
   const PointDistance start = DistanceToPoint(shape, origin);
   const float overlap = radius - start.distance;
   if (overlap > 0.0f || (radius <= 0.0f && start.distance < 0.0f)) {
@@ -184,7 +197,8 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
     return true;
   }
   if (shape.type == ShapeType::kBox) {
-    return SphereBox(shape, origin, radius, unitDirection, maxDistance, hit);
+    return SphereBox(shape, origin, shape.ToBoxLocal(origin), radius, unitDirection, maxDistance,
+                     hit);
   }
   const float grown = shape.radius + radius;
   Vec3 normal;
