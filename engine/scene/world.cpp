@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace eng {
 namespace {
@@ -158,6 +159,7 @@ void World::UnloadScene() {
   std::erase_if(pendingEnlist_, [](const Component* c) { return c->removed_; });
   removals_.clear();
   delayedRemovals_.clear();
+  nextRemovalDue_ = std::numeric_limits<double>::infinity();
   sequences_.StopEverything();
   sceneRoot_.reset();
   for (auto& entry : modules_) entry.second->SceneUnloaded();
@@ -227,7 +229,9 @@ void World::Remove(GameObject& object, float delaySeconds) {
     return;
   }
   if (delaySeconds > 0.0f) {
-    delayedRemovals_.push_back({object.GetRef(), time_.Now() + delaySeconds});
+    const double due = time_.Now() + delaySeconds;
+    delayedRemovals_.push_back({object.GetRef(), due});
+    nextRemovalDue_ = std::min(nextRemovalDue_, due);
     return;
   }
   if (object.removalPending_) return;
@@ -241,16 +245,24 @@ void World::LayerChanged(GameObject& object) {
 
 void World::RunRemovals() {
   const double now = time_.Now();
-  std::erase_if(delayedRemovals_, [&](const DelayedRemoval& pending) {
-    GameObject* object = pending.object.Get();
-    if (object == nullptr) return true;
-    if (now + kStepTolerance < pending.dueTime) return false;
-    if (!object->removalPending_) {
-      object->removalPending_ = true;
-      removals_.push_back(pending.object);
-    }
-    return true;
-  });
+  // Most frames nothing is due; the list (a few seconds of spent bullets) is walked only when
+  // something is, and then in the order of the requests.
+  if (now + kStepTolerance >= nextRemovalDue_) {
+    nextRemovalDue_ = std::numeric_limits<double>::infinity();
+    std::erase_if(delayedRemovals_, [&](const DelayedRemoval& pending) {
+      GameObject* object = pending.object.Get();
+      if (object == nullptr) return true;
+      if (now + kStepTolerance < pending.dueTime) {
+        nextRemovalDue_ = std::min(nextRemovalDue_, pending.dueTime);
+        return false;
+      }
+      if (!object->removalPending_) {
+        object->removalPending_ = true;
+        removals_.push_back(pending.object);
+      }
+      return true;
+    });
+  }
   while (!removals_.empty()) {
     std::vector<Ref<GameObject>> batch;
     batch.swap(removals_);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,7 @@ class World {
 
   std::vector<Ref<GameObject>> removals_;
   std::vector<DelayedRemoval> delayedRemovals_;
+  double nextRemovalDue_ = std::numeric_limits<double>::infinity();  // earliest of the list
 };
 
 template <typename T>

@@ -162,6 +162,31 @@ TEST_F(LifecycleTest, DelayedRemovalWaitsForGameTime) {
   EXPECT_TRUE(frozenRef) << "with time stopped, a delayed removal never comes due";
 }
 
+TEST_F(LifecycleTest, DelayedRemovalsComeDueEachAtItsOwnTime) {
+  world_.GetTime().SetTargetFrameRate(100);
+  // A long wait asked for first must not hold back shorter ones asked for later.
+  const std::vector<std::pair<std::string, float>> requests{
+      {"late", 0.2f}, {"early", 0.05f}, {"again", 0.05f}, {"middle", 0.1f}};
+  std::vector<std::pair<std::string, Ref<GameObject>>> pending;
+  for (const auto& [name, delay] : requests) {
+    GameObject& object = world_.CreateObject(name);
+    pending.emplace_back(name, object.GetRef());
+    world_.Remove(object, delay);
+  }
+  std::vector<std::pair<std::string, int>> gone;
+  for (int frame = 1; frame <= 30 && gone.size() < pending.size(); ++frame) {
+    world_.HeadlessFrame();
+    for (auto& [name, ref] : pending) {
+      if (!ref && std::none_of(gone.begin(), gone.end(),
+                               [&](const auto& entry) { return entry.first == name; })) {
+        gone.emplace_back(name, frame);
+      }
+    }
+  }
+  EXPECT_EQ(gone, (std::vector<std::pair<std::string, int>>{
+                      {"early", 5}, {"again", 5}, {"middle", 10}, {"late", 20}}));
+}
+
 TEST_F(LifecycleTest, CloneIsIndependentAndCreatedInsideTheCall) {
   GameObject& original = world_.CreateObject("gun");
   original.SetTag("Weapon");
