@@ -25,11 +25,12 @@ bool Touches(const eng::GameObject& projectile, const eng::Collider& other) {
 void FlyForward(eng::GameObject& projectile, float distance, eng::Ref<eng::Component>& passing) {
   eng::Transform& transform = projectile.GetTransform();
   const eng::Vec3 next = transform.Position() + transform.Forward() * distance;
-  const auto* ignored = static_cast<const eng::Collider*>(passing.Get());
-  auto* body = projectile.GetComponent<eng::Rigidbody>();
-  if (ignored != nullptr && body != nullptr && Touches(projectile, *ignored)) {
-    body->Teleport(next);
-    return;
+  if (const auto* ignored = static_cast<const eng::Collider*>(passing.Get())) {
+    auto* body = projectile.GetComponent<eng::Rigidbody>();
+    if (body != nullptr && Touches(projectile, *ignored)) {
+      body->Teleport(next);
+      return;
+    }
   }
   passing = {};
   transform.SetPosition(next);
