@@ -103,9 +103,9 @@ bool ContentLoader::BuildScene(World& /*world*/, std::string_view name, GameObje
   const std::filesystem::path path = contentRoot_ / "scenes" / (std::string(name) + ".json");
   const std::string file = path.string();
   try {
-    json document;
-    if (!ReadJsonFile(path, file, document, error)) return false;
-    return BuildSceneDocument(document, file, root, error);
+    const std::shared_ptr<const json> document = documents_.Read(path, file, error);
+    if (document == nullptr) return false;
+    return BuildSceneDocument(*document, file, root, error);
   } catch (const std::exception& fault) {
     error = InternalFault(file, fault);
     return false;
@@ -132,7 +132,7 @@ bool ContentLoader::BuildSceneDocument(const json& document, const std::string& 
                                        GameObject& root, std::string& error) const {
   // Built aside and moved over only when whole, so a refused scene leaves nothing behind.
   GameObject holder("<building>");
-  ObjectTreeBuilder builder(registry_, ResourcesRoot(), log_);
+  ObjectTreeBuilder builder(registry_, ResourcesRoot(), log_, documents_);
   if (!builder.BuildScene(document, file, holder)) {
     error = builder.Error();
     return false;
@@ -156,9 +156,9 @@ std::unique_ptr<GameObject> ContentLoader::LoadTemplateFile(const std::filesyste
                                                             std::string& error) const {
   const std::string file = path.string();
   try {
-    json document;
-    if (!ReadJsonFile(path, file, document, error)) return nullptr;
-    return BuildTemplateDocument(document, file, resourcePath, error);
+    const std::shared_ptr<const json> document = documents_.Read(path, file, error);
+    if (document == nullptr) return nullptr;
+    return BuildTemplateDocument(*document, file, resourcePath, error);
   } catch (const std::exception& fault) {
     error = InternalFault(file, fault);
     return nullptr;
@@ -183,7 +183,7 @@ std::unique_ptr<GameObject> ContentLoader::BuildTemplateDocument(const json& doc
                                                                  const std::string& resourcePath,
                                                                  std::string& error) const {
   auto root = std::make_unique<GameObject>();
-  ObjectTreeBuilder builder(registry_, ResourcesRoot(), log_);
+  ObjectTreeBuilder builder(registry_, ResourcesRoot(), log_, documents_);
   if (!builder.BuildTemplate(document, file, resourcePath, *root)) {
     error = builder.Error();
     return nullptr;

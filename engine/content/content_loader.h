@@ -8,6 +8,7 @@
 
 #include "engine/content/component_registry.h"
 #include "engine/content/content_settings.h"
+#include "engine/content/json_document_cache.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -105,6 +106,9 @@ class ContentLoader {
   const ComponentRegistry& registry_;
   std::filesystem::path contentRoot_;
   Log& log_;
+  // Scene and template files stay parsed while they are unchanged on disk; the loader is the
+  // same to its callers with or without them.
+  mutable JsonDocumentCache documents_;
 };
 
 }  // namespace eng

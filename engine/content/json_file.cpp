@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -96,7 +97,7 @@ bool ParseJsonText(std::string_view text, const std::string& label, nlohmann::js
   return false;
 }
 
-bool ReadJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out,
+bool ReadTextFile(const std::filesystem::path& file, const std::string& label, std::string& text,
                   std::string& error) {
   std::error_code status;
   if (!std::filesystem::is_regular_file(file, status)) {
@@ -108,13 +109,20 @@ bool ReadJsonFile(const std::filesystem::path& file, const std::string& label, n
     error = label + ": cannot be opened";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::ostringstream read;
+  read << in.rdbuf();
   if (in.bad()) {
     error = label + ": cannot be read";
     return false;
   }
-  return ParseJsonText(text.str(), label, out, error);
+  text = std::move(read).str();
+  return true;
+}
+
+bool ReadJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out,
+                  std::string& error) {
+  std::string text;
+  return ReadTextFile(file, label, text, error) && ParseJsonText(text, label, out, error);
 }
 
 }  // namespace eng

@@ -19,5 +19,8 @@ bool ParseJsonText(std::string_view text, const std::string& label, nlohmann::js
                    std::string& error);
 bool ReadJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out,
                   std::string& error);
+// The bytes of a file, refused with the same messages as ReadJsonFile when it cannot be read.
+bool ReadTextFile(const std::filesystem::path& file, const std::string& label, std::string& text,
+                  std::string& error);
 
 }  // namespace eng

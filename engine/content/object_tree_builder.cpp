@@ -86,8 +86,12 @@ std::string Chain(const std::vector<std::string>& chain, const std::string& last
 }  // namespace
 
 ObjectTreeBuilder::ObjectTreeBuilder(const ComponentRegistry& registry,
-                                     std::filesystem::path resourcesRoot, Log& log)
-    : registry_(registry), resourcesRoot_(std::move(resourcesRoot)), log_(log) {}
+                                     std::filesystem::path resourcesRoot, Log& log,
+                                     JsonDocumentCache& documents)
+    : registry_(registry),
+      resourcesRoot_(std::move(resourcesRoot)),
+      log_(log),
+      documents_(documents) {}
 
 std::filesystem::path ObjectTreeBuilder::TemplateFile(std::string_view resourcePath) const {
   return resourcesRoot_ / (std::string(resourcePath) + ".json");
@@ -282,14 +286,14 @@ const ObjectTreeBuilder::Template* ObjectTreeBuilder::LoadTemplate(const std::st
   }
   const std::filesystem::path path = TemplateFile(resourcePath);
   const std::string file = path.string();
-  json document;
   std::string why;
-  if (!ReadJsonFile(path, file, document, why)) {
+  const std::shared_ptr<const json> document = documents_.Read(path, file, why);
+  if (document == nullptr) {
     Fail(where, "template " + Quoted(resourcePath) + ": " + why);
     return nullptr;
   }
   auto root = std::make_unique<GameObject>();
-  if (!BuildTemplate(document, file, resourcePath, *root)) {
+  if (!BuildTemplate(*document, file, resourcePath, *root)) {
     // The inner message names the template's own file and object; say where it was placed.
     const std::string inner = std::move(error_);
     Fail(where, "template " + Quoted(resourcePath) + ": " + inner);

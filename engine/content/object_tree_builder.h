@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/content/component_registry.h"
+#include "engine/content/json_document_cache.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 
@@ -20,8 +21,9 @@ namespace eng {
 // template tree. The content loader makes one per call; the file format is described in
 // content_loader.h.
 //
-// Templates placed by the content are read from `resourcesRoot` once per build (a template
-// placed fifty times is read once) and copied for each placement. The chain of templates being
+// Templates placed by the content are built from `resourcesRoot` once per build (a template
+// placed fifty times is built once) and copied for each placement; their files stay parsed in
+// the loader's document cache from one build to the next. The chain of templates being
 // read is kept, so an include cycle is refused with the chain named.
 //
 // Objects are attached to their parents as they are made (parents first), so each one's active
@@ -39,8 +41,9 @@ class ObjectTreeBuilder {
   // place each other must not fill the memory.
   static constexpr std::size_t kMaxObjects = 100000;
 
+  // Template files are read through `documents`, which keeps them parsed across builds.
   ObjectTreeBuilder(const ComponentRegistry& registry, std::filesystem::path resourcesRoot,
-                    Log& log);
+                    Log& log, JsonDocumentCache& documents);
 
   // Builds the objects of a scene document (`{"objects": [...]}`) as children of `holder`.
   bool BuildScene(const nlohmann::json& document, const std::string& file, GameObject& holder);
@@ -99,6 +102,7 @@ class ObjectTreeBuilder {
   const ComponentRegistry& registry_;
   std::filesystem::path resourcesRoot_;
   Log& log_;
+  JsonDocumentCache& documents_;
   std::map<std::string, Template, std::less<>> templates_;
   std::vector<std::string> chain_;
   std::map<const ComponentRegistry::TypeInfo*, std::type_index> typeIds_;

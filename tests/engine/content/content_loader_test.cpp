@@ -252,6 +252,17 @@ TEST_F(ContentTemplateTest, PlacementsAreIndependentAndOverridesTouchOnlyTheirOw
                                                     "extra:create", "gun:create"}));
 }
 
+TEST_F(ContentTemplateTest, AnEditedTemplateIsSeenAtTheNextLoad) {
+  Write("scenes/Arena.json",
+        R"({ "objects": [ { "template": "Characters/Bot", "name": "Bot 1" } ] })");
+  ASSERT_TRUE(world_.LoadSceneNow("Arena"));
+  EXPECT_EQ(world_.FindObject("Bot 1")->GetComponent<Probe>()->label, "bot");
+  Write("resources/Characters/Bot.json",
+        R"({ "name": "Bot", "components": [ { "type": "Probe", "label": "bot, edited" } ] })");
+  ASSERT_TRUE(world_.LoadSceneNow("Arena"));
+  EXPECT_EQ(world_.FindObject("Bot 1")->GetComponent<Probe>()->label, "bot, edited");
+}
+
 TEST_F(ContentTemplateTest, ResourcesLoadTemplatesByPathAndTheyNeverRunCallbacks) {
   Write("scenes/Empty.json", R"({ "objects": [] })");
   ASSERT_TRUE(world_.LoadSceneNow("Empty"));
