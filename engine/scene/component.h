@@ -62,6 +62,8 @@ class Component {
   virtual void OnStart() {}
   // Frame step: once a frame, after physics, in the order components came into being.
   virtual void OnFrame() { wantsFrameStep_ = false; }
+  // For a frame step that has nothing left to do, ever: the world stops calling it.
+  void StopFrameSteps() { wantsFrameStep_ = false; }
   // Physics step: once per fixed step, before the simulation step.
   virtual void OnPhysicsStep() { wantsPhysicsStep_ = false; }
   // Runs at the end of the frame in which the object is removed, or when its scene is unloaded;

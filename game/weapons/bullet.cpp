@@ -19,7 +19,11 @@ void Bullet::OnStart() {
 }
 
 void Bullet::OnFrame() {
-  if (!isMissed_) return;
+  if (!isMissed_) {
+    // A bullet that has struck something never flies again; it only waits to be removed.
+    StopFrameSteps();
+    return;
+  }
   eng::Transform& transform = GetTransform();
   FlyForward(GetGameObject(), GetWorld().GetTime().DeltaTime() * speed, passing_);
   if (!IsBeyondRange(transform, startPos_, range)) return;
