@@ -1,6 +1,5 @@
 #include "engine/physics/shape_cast.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -179,10 +178,7 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
     // Most sweeps start clear of the box, and then its distance is all they need of the start:
     // the full measure (normal, nearest point) is only for a start that overlaps.
     const Vec3 local = shape.ToBoxLocal(origin);
-    const Vec3 gap{local.x - std::clamp(local.x, -shape.halfExtents.x, shape.halfExtents.x),
-                   local.y - std::clamp(local.y, -shape.halfExtents.y, shape.halfExtents.y),
-                   local.z - std::clamp(local.z, -shape.halfExtents.z, shape.halfExtents.z)};
-    const float lengthSq = gap.SqrLength();
+    const float lengthSq = (local - ClampToBox(local, shape.halfExtents)).SqrLength();
     if (lengthSq > 0.0f && !(radius - std::sqrt(lengthSq) > 0.0f)) {
       return SphereBox(shape, origin, local, radius, unitDirection, maxDistance, hit);
     }

@@ -70,11 +70,6 @@ void ClosestBetweenSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, cons
   }
 }
 
-Vec3 ClampToBox(const Vec3& local, const Vec3& half) {
-  return {std::clamp(local.x, -half.x, half.x), std::clamp(local.y, -half.y, half.y),
-          std::clamp(local.z, -half.z, half.z)};
-}
-
 // The squared distance from the box to the point of segment a + t d (box-local coordinates).
 float SqrDistanceToBox(const Vec3& a, const Vec3& d, float t, const Vec3& half) {
   const Vec3 p = a + d * t;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/core/vec3.h"
 #include "engine/physics/world_shape.h"
 
@@ -24,6 +26,12 @@ struct ShapeContact {
   Vec3 point;
 };
 ShapeContact ComputeContact(const WorldShape& a, const WorldShape& b);
+
+// The point of a box nearest `local`, in the box's own frame (half extents `half`).
+inline Vec3 ClampToBox(const Vec3& local, const Vec3& half) {
+  return {std::clamp(local.x, -half.x, half.x), std::clamp(local.y, -half.y, half.y),
+          std::clamp(local.z, -half.z, half.z)};
+}
 
 // The parameter in [0, 1] of the point of segment [a, b] nearest `point`.
 float ClosestOnSegment(const Vec3& point, const Vec3& a, const Vec3& b);
