@@ -1,29 +1,12 @@
 #include "app/command_line.h"
 
-#include <charconv>
-#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "app/number_text.h"
+#include "game/match/level.h"
 
 namespace gunrush {
-namespace {
-
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  const auto [stop, failure] = std::from_chars(text.data(), end, out);
-  return failure == std::errc{} && stop == end;
-}
-
-bool ParseSeconds(const std::string& text, double& out) {
-  try {
-    std::size_t used = 0;
-    out = std::stod(text, &used);
-    return used == text.size() && std::isfinite(out) && out > 0.0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
 
 const char* UsageText() {
   return R"(usage: gunrush [options]
@@ -38,7 +21,8 @@ Modes:
   --help               show this text
 
 Headless and screenshot options:
-  --level N            level counter before the first match, 0 to 3 (default 0)
+  --level N            the level of the first match, 1 to 4 as players count them (default 1);
+                       the summaries count levels the same way
   --seed N             seed of the run's random source (default 1)
   --matches N          number of matches; consecutive wins advance the level (default 1)
   --time-limit S       game seconds per match before it counts as a timeout (default 300)
@@ -70,6 +54,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return true;
     };
     std::string text;
+    std::optional<std::string> bad;
     if (flag == "--help" || flag == "-h") {
       line.mode = Mode::kHelp;
     } else if (flag == "--headless") {
@@ -80,9 +65,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(line.screenshotFile)) return fail("--screenshot needs a file name");
       line.mode = Mode::kScreenshot;
     } else if (flag == "--frames") {
-      if (!value(text) || !ParseNumber(text, line.screenshotFrames) || line.screenshotFrames < 1) {
-        return fail("--frames needs a whole number of at least 1");
-      }
+      value(text);  // a missing value reads as empty, which the reader refuses
+      bad = ReadWholeOption(flag, text, 1, std::numeric_limits<int>::max(), line.screenshotFrames);
+      if (bad) return fail(*bad);
       line.framesGiven = true;
     } else if (flag == "--shot") {
       if (!value(line.shotPreset) ||
@@ -90,24 +75,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return fail("--shot needs one of menu, match, win");
       }
     } else if (flag == "--level") {
-      if (!value(text) || !ParseNumber(text, line.runner.level) || line.runner.level < 0 ||
-          line.runner.level > 3) {
-        return fail("--level needs a level number from 0 to 3");
-      }
+      // Players count levels from 1; the level counter underneath counts from 0.
+      int shown = 0;
+      value(text);
+      bad = ReadWholeOption(flag, text, 1, Level::kHighestLevel + 1, shown);
+      if (bad) return fail(*bad);
+      line.runner.level = shown - 1;
       line.levelGiven = true;
     } else if (flag == "--seed") {
-      if (!value(text) || !ParseNumber(text, line.runner.seed)) {
-        return fail("--seed needs a whole number from 0 to 18446744073709551615");
-      }
+      value(text);
+      bad = ReadWholeOption(flag, text, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(),
+                            line.runner.seed);
+      if (bad) return fail(*bad);
       line.seedGiven = true;
     } else if (flag == "--matches") {
-      if (!value(text) || !ParseNumber(text, line.runner.matches) || line.runner.matches < 1) {
-        return fail("--matches needs a whole number of at least 1");
-      }
+      value(text);
+      bad = ReadWholeOption(flag, text, 1, std::numeric_limits<int>::max(), line.runner.matches);
+      if (bad) return fail(*bad);
     } else if (flag == "--time-limit") {
-      if (!value(text) || !ParseSeconds(text, line.runner.timeLimitSeconds)) {
-        return fail("--time-limit needs a number of seconds above 0");
-      }
+      value(text);
+      bad = ReadSecondsOption(flag, text, line.runner.timeLimitSeconds);
+      if (bad) return fail(*bad);
       line.timeLimitGiven = true;
     } else if (flag == "--autopilot") {
       line.runner.input = RunnerOptions::Input::kAutopilot;

@@ -16,8 +16,10 @@
 #include "app/autopilot.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
+#include "app/pending_file.h"
 #include "app/replay_file.h"
 #include "app/state_digest.h"
+#include "app/stop_signals.h"
 #include "game/match/level.h"
 
 namespace gunrush {
@@ -47,6 +49,9 @@ double PeakMemoryMiB() {
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kibibytes
 }
+
+// Players count levels from 1; the level counter counts from 0.
+int ShownLevel(int counter) { return counter + 1; }
 
 double Mean(const std::vector<double>& values) {
   if (values.empty()) return 0.0;
@@ -84,6 +89,10 @@ class ProgressBar {
          << std::setprecision(0) << rate << " sim s/s" << std::flush;
     if (done == total_) err_ << '\n';
   }
+  // Ends the bar's line early, for a run that stops before its last match.
+  void Abandon() {
+    if (enabled_) err_ << '\n';
+  }
 
  private:
   std::ostream& err_;
@@ -100,8 +109,8 @@ void PrintSummary(std::ostream& out, const std::map<int, LevelSummary>& levels,
       << (wallSeconds > 0 ? simulatedSeconds / wallSeconds : 0.0) << " simulated s per s), peak "
       << std::setprecision(1) << PeakMemoryMiB() << " MiB resident\n";
   for (const auto& [level, summary] : levels) {
-    out << "level " << level << ": " << summary.wins << " won, " << summary.losses << " lost, "
-        << summary.timeouts << " timed out; match time " << std::setprecision(1)
+    out << "level " << ShownLevel(level) << ": " << summary.wins << " won, " << summary.losses
+        << " lost, " << summary.timeouts << " timed out; match time " << std::setprecision(1)
         << Mean(summary.times) << " s +/- " << Spread(summary.times) << "; kills per match "
         << Mean(AsDoubles(summary.points)) << "; guns reached";
     for (const auto& [gun, count] : summary.guns) out << " " << gun << ":" << count;
@@ -117,12 +126,12 @@ void PrintSummary(std::ostream& out, const std::map<int, LevelSummary>& levels,
 nlohmann::json SummaryJson(const std::map<int, LevelSummary>& levels,
                            const std::vector<PlayedMatch>& played, double simulatedSeconds,
                            double wallSeconds, const std::string& digest,
-                           const RunnerOptions& options) {
+                           const RunnerOptions& options, int stopSignal) {
   nlohmann::json levelList = nlohmann::json::array();
   for (const auto& [level, summary] : levels) {
     nlohmann::json guns = nlohmann::json::object();
     for (const auto& [gun, count] : summary.guns) guns[std::to_string(gun)] = count;
-    levelList.push_back({{"level", level},
+    levelList.push_back({{"level", ShownLevel(level)},
                          {"wins", summary.wins},
                          {"losses", summary.losses},
                          {"timeouts", summary.timeouts},
@@ -134,7 +143,7 @@ nlohmann::json SummaryJson(const std::map<int, LevelSummary>& levels,
   }
   nlohmann::json matchList = nlohmann::json::array();
   for (const PlayedMatch& match : played) {
-    matchList.push_back({{"level", match.report.level},
+    matchList.push_back({{"level", ShownLevel(match.report.level)},
                          {"result", OutcomeName(match.report.outcome)},
                          {"seconds", match.report.seconds},
                          {"kills", match.report.points},
@@ -148,6 +157,7 @@ nlohmann::json SummaryJson(const std::map<int, LevelSummary>& levels,
           {"peakMemoryMiB", PeakMemoryMiB()},
           {"levels", levelList},
           {"matches", matchList},
+          {"interrupted", stopSignal != 0},
           {"digest", digest}};
 }
 
@@ -167,6 +177,17 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
     options.matches = static_cast<int>(replay->matches.size());
     options.timeLimitSeconds = replay->timeLimitSeconds;
   }
+
+  // Before the first match, so a path that cannot be written is found before a long run.
+  std::optional<PendingFile> recording;
+  if (!options.recordFile.empty()) {
+    recording.emplace(options.recordFile);
+    if (!recording->IsOpen()) {
+      err << "gunrush: error: " << recording->Error() << "\n";
+      return 2;
+    }
+  }
+  const StopSignals stopSignals;
 
   eng::Log log(err);
   log.SetQuiet(true);
@@ -221,11 +242,16 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
       return {};
     };
     std::vector<eng::Vec2> recorded;
-    const MatchReport report =
-        PlayMatch(world, stick, options.timeLimitSeconds, [&](eng::Vec2 value) {
+    const MatchReport report = PlayMatch(
+        world, stick, options.timeLimitSeconds,
+        [&](eng::Vec2 value) {
           recorded.push_back(value);
           ++frame;
-        });
+        },
+        [] { return StopSignals::Received() != 0; });
+    // An unfinished match stays out of the summary and the recording, so that the recording
+    // replays to the digest printed.
+    if (report.interrupted) break;
     record.matches.push_back(std::move(recorded));
     StateDigest matchDigest;
     matchDigest.AddWorld(world);
@@ -248,21 +274,30 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
     progress.Update(m + 1, wins, losses, simulated, wall.count());
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+  const int stopSignal = StopSignals::Received();
+  if (stopSignal != 0) {
+    progress.Abandon();
+    err << "gunrush: stopped by " << StopSignals::Name(stopSignal) << " after " << played.size()
+        << " of " << options.matches << " matches\n";
+  }
 
-  if (!options.recordFile.empty()) {
-    std::string error;
-    if (!WriteReplayFile(options.recordFile, record, error)) {
-      err << "gunrush: error: " << error << "\n";
-      return 2;
-    }
+  bool recorded = true;
+  if (recording && played.empty()) {
+    // A replay holds at least one match; the pending file goes away with `recording`.
+    err << "gunrush: no match finished, so nothing was recorded\n";
+  } else if (recording && !recording->Commit(SerializeReplay(record))) {
+    err << "gunrush: error: " << recording->Error() << "\n";
+    recorded = false;
   }
   const std::string digest = runDigest.Hex();
   if (options.json) {
-    out << SummaryJson(levels, played, simulated, wall.count(), digest, options).dump(2) << "\n";
+    out << SummaryJson(levels, played, simulated, wall.count(), digest, options, stopSignal).dump(2)
+        << "\n";
   } else {
     PrintSummary(out, levels, played, simulated, wall.count(), digest);
   }
-  return 0;
+  if (stopSignal != 0) return StopSignals::ExitStatus(stopSignal);
+  return recorded ? 0 : 2;
 }
 
 }  // namespace gunrush

@@ -62,7 +62,7 @@ eng::Vec2 QuantizeStick(eng::Vec2 stick) {
 }
 
 MatchReport PlayMatch(eng::World& world, const StickSource& stick, double timeLimitSeconds,
-                      const StickObserver& observe) {
+                      const StickObserver& observe, const StopRequest& stopRequested) {
   MatchReport report;
   report.level = Level::LevelNumber();
   eng::Vec2 next;
@@ -81,6 +81,10 @@ MatchReport PlayMatch(eng::World& world, const StickSource& stick, double timeLi
     }
     if (world.GetTime().Now() - start >= timeLimitSeconds || world.SceneName() != scene) {
       report.outcome = MatchOutcome::kTimeout;
+      break;
+    }
+    if (stopRequested && stopRequested()) {
+      report.interrupted = true;
       break;
     }
     next = QuantizeStick(stick(world, world.GetTime().FrameCount() + 1));

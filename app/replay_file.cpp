@@ -1,9 +1,15 @@
 #include "app/replay_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
+
+#include "app/pending_file.h"
+#include "game/match/level.h"
 
 namespace gunrush {
 namespace {
@@ -12,6 +18,18 @@ constexpr char kMagic[4] = {'G', 'R', 'R', 'P'};
 constexpr float kAxisSteps = 32767.0f;
 // A longer nickname than this is not a nickname but a damaged file.
 constexpr std::uint32_t kMaxNicknameBytes = 4096;
+constexpr std::size_t kChecksumBytes = 4;
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < table.size(); ++n) {
+    std::uint32_t c = n;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 class Writer {
  public:
@@ -35,8 +53,10 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
   std::size_t Remaining() const { return bytes_.size() - offset_; }
+  // Leaves the last `size` bytes unread, as if the input ended before them.
+  void DropTail(std::size_t size) { bytes_.remove_suffix(std::min(size, Remaining())); }
   bool Bytes(void* out, std::size_t size) {
     if (Remaining() < size) return false;
     std::memcpy(out, bytes_.data() + offset_, size);
@@ -55,13 +75,35 @@ class Reader {
   }
 
  private:
-  const std::string& bytes_;
+  std::string_view bytes_;
   std::size_t offset_ = 0;
 };
 
 std::int16_t ToAxis(float value) {
   return static_cast<std::int16_t>(
       std::lround(std::fmax(-1.0f, std::fmin(1.0f, value)) * kAxisSteps));
+}
+
+// Why the command line would refuse to play this header, or nullopt; `matchCount` comes from the
+// file too.
+std::optional<std::string> HeaderFault(const Replay& replay, std::uint32_t matchCount) {
+  constexpr std::int64_t kMostWins = std::numeric_limits<std::int32_t>::max();
+  if (replay.levelNumber < 0 || replay.levelNumber > Level::kHighestLevel) {
+    return "the replay starts on level " + std::to_string(std::int64_t{replay.levelNumber} + 1) +
+           "; levels run from 1 to " + std::to_string(Level::kHighestLevel + 1);
+  }
+  if (!(replay.timeLimitSeconds > 0.0) || !std::isfinite(replay.timeLimitSeconds)) {
+    return "the replay's time limit is " + std::to_string(replay.timeLimitSeconds) +
+           " s; it must be above 0";
+  }
+  if (matchCount < 1) return std::string("the replay holds no match");
+  // Every win adds to the level count: the run's matches must not carry it past what it holds.
+  if (replay.levelCount < 0 || replay.levelLoop < 0 || replay.levelLoop > replay.levelCount ||
+      replay.levelCount > kMostWins - std::int64_t{matchCount}) {
+    return "the replay's level counters (" + std::to_string(replay.levelCount) + " wins, " +
+           std::to_string(replay.levelLoop) + " rounds of the levels) are damaged";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -85,7 +127,18 @@ std::string SerializeReplay(const Replay& replay) {
       out.Value(ToAxis(stick.y));
     }
   }
-  return out.Take();
+  std::string bytes = out.Take();
+  Writer checksum;
+  checksum.Value(ReplayChecksum(bytes));
+  return bytes + checksum.Take();
+}
+
+std::uint32_t ReplayChecksum(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
 }
 
 std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error) {
@@ -97,9 +150,22 @@ std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error) 
     error = "not a gunrush replay (bad magic bytes)";
     return std::nullopt;
   }
-  if (!in.Value(version) || version != Replay::kVersion) {
+  if (!in.Value(version) || version < Replay::kOldestVersion || version > Replay::kVersion) {
     error = "unsupported replay version " + std::to_string(version);
     return std::nullopt;
+  }
+  // The checksum is checked before anything else, so that no field of a damaged file is believed.
+  if (version >= 2) {
+    Reader tail(
+        std::string_view(bytes).substr(bytes.size() - std::min(bytes.size(), kChecksumBytes)));
+    std::uint32_t stored = 0;
+    if (in.Remaining() < kChecksumBytes || !tail.Value(stored) ||
+        stored !=
+            ReplayChecksum(std::string_view(bytes).substr(0, bytes.size() - kChecksumBytes))) {
+      error = "the replay is damaged or cut short (its checksum does not match)";
+      return std::nullopt;
+    }
+    in.DropTail(kChecksumBytes);
   }
   std::uint32_t nicknameSize = 0;
   if (!in.Value(replay.seed) || !in.Value(replay.levelNumber) || !in.Value(replay.levelCount) ||
@@ -111,8 +177,12 @@ std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error) 
   replay.nickname.resize(nicknameSize);
   std::uint32_t matchCount = 0;
   if (!in.Bytes(replay.nickname.data(), nicknameSize) || !in.Value(replay.timeLimitSeconds) ||
-      !in.Value(matchCount) || !std::isfinite(replay.timeLimitSeconds)) {
+      !in.Value(matchCount)) {
     error = "the replay's header is cut short or damaged";
+    return std::nullopt;
+  }
+  if (const auto fault = HeaderFault(replay, matchCount)) {
+    error = *fault;
     return std::nullopt;
   }
   for (std::uint32_t m = 0; m < matchCount; ++m) {
@@ -140,20 +210,9 @@ std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error) 
 }
 
 bool WriteReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error) {
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    const std::string bytes = SerializeReplay(replay);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      error = "cannot write " + temporary.string();
-      return false;
-    }
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, file, renameError);
-  if (renameError) {
-    error = "cannot move the replay into " + file.string() + ": " + renameError.message();
+  PendingFile out(file);
+  if (!out.Commit(SerializeReplay(replay))) {
+    error = out.Error();
     return false;
   }
   return true;

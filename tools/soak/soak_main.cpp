@@ -4,11 +4,13 @@
 // report fails it too.
 //
 //   gunrush_soak [--matches N] [--first-seed S] [--time-limit SECONDS]
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "app/autopilot.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
+#include "app/number_text.h"
 #include "engine/scene/world.h"
 #include "game/combatants/enemy.h"
 #include "game/combatants/player.h"
@@ -117,23 +120,29 @@ class Inspector {
   std::map<const eng::GameObject*, double> firstSeen_;
 };
 
+// False, with the message printed, for anything but the three flags with good values.
 bool ParseArguments(int argc, char** argv, SoakOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (i + 1 >= argc) return false;
-    const std::string value = argv[++i];
-    const char* end = value.data() + value.size();
+    // A missing value reads as empty, which every reader refuses.
+    const std::string value = i + 1 < argc ? argv[++i] : "";
+    std::optional<std::string> bad;
     if (flag == "--matches") {
-      if (std::from_chars(value.data(), end, options.matches).ec != std::errc{}) return false;
+      bad = ReadWholeOption(flag, value, 1, std::numeric_limits<int>::max(), options.matches);
     } else if (flag == "--first-seed") {
-      if (std::from_chars(value.data(), end, options.firstSeed).ec != std::errc{}) return false;
+      bad = ReadWholeOption(flag, value, std::uint64_t{0},
+                            std::numeric_limits<std::uint64_t>::max(), options.firstSeed);
     } else if (flag == "--time-limit") {
-      options.timeLimitSeconds = std::stod(value);
+      bad = ReadSecondsOption(flag, value, options.timeLimitSeconds);
     } else {
+      bad = "unknown option \"" + flag + "\"";
+    }
+    if (bad) {
+      std::cerr << "gunrush_soak: " << *bad << "\n";
       return false;
     }
   }
-  return options.matches > 0 && options.timeLimitSeconds > 0.0;
+  return true;
 }
 
 }  // namespace
@@ -175,7 +184,7 @@ int main(int argc, char** argv) {
         },
         options.timeLimitSeconds);
     if (report.outcome == MatchOutcome::kTimeout) {
-      std::cerr << "soak: match " << m << " (level " << level << ", seed " << seed
+      std::cerr << "soak: match " << m << " (level " << level + 1 << ", seed " << seed
                 << ") never ended within " << options.timeLimitSeconds << " s\n";
       broken = true;
     }
@@ -184,7 +193,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "soak: " << options.matches << " match(es), " << failures << " broken\n";
   for (const auto& [level, counts] : outcomes) {
-    std::cout << "  level " << level << ":";
+    std::cout << "  level " << level + 1 << ":";
     for (const auto& [outcome, count] : counts) std::cout << " " << outcome << " " << count;
     std::cout << "\n";
   }
