@@ -93,15 +93,17 @@ std::optional<std::string> HeaderFault(const Replay& replay, std::uint32_t match
            "; levels run from 1 to " + std::to_string(Level::kHighestLevel + 1);
   }
   if (!(replay.timeLimitSeconds > 0.0) || !std::isfinite(replay.timeLimitSeconds)) {
-    return "the replay's time limit is " + std::to_string(replay.timeLimitSeconds) +
-           " s; it must be above 0";
+    std::ostringstream seconds;
+    seconds << replay.timeLimitSeconds;
+    return "the replay's time limit is " + seconds.str() + " s; it must be above 0";
   }
   if (matchCount < 1) return std::string("the replay holds no match");
   // Every win adds to the level count: the run's matches must not carry it past what it holds.
   if (replay.levelCount < 0 || replay.levelLoop < 0 || replay.levelLoop > replay.levelCount ||
       replay.levelCount > kMostWins - std::int64_t{matchCount}) {
     return "the replay's level counters (" + std::to_string(replay.levelCount) + " wins, " +
-           std::to_string(replay.levelLoop) + " rounds of the levels) are damaged";
+           std::to_string(replay.levelLoop) + " rounds of the levels) are damaged or would " +
+           "overflow over its " + std::to_string(matchCount) + " matches";
   }
   return std::nullopt;
 }
