@@ -9,12 +9,13 @@
 #include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
@@ -45,16 +46,8 @@ TEST(CheckContent, TheGameContentPasses) {
 // A writable copy of the game's content in a temporary folder, edited by each case.
 class ContentCopy {
  public:
-  ContentCopy()
-      : root_(fs::temp_directory_path() /
-              ("gunrush_check_content_" + std::to_string(std::random_device{}()))) {
+  ContentCopy() : root_(folder_ / "content") {
     fs::copy(kContent, root_, fs::copy_options::recursive);
-  }
-  ContentCopy(const ContentCopy&) = delete;
-  ContentCopy& operator=(const ContentCopy&) = delete;
-  ~ContentCopy() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   void Edit(const std::string& relative, const std::function<void(json&)>& edit) const {
@@ -78,6 +71,7 @@ class ContentCopy {
   }
 
  private:
+  ScopedTempDir folder_;
   fs::path root_;
 };
 

@@ -21,25 +21,15 @@
 #include "game/match/level.h"
 #include "game/presentation/camera_player.h"
 #include "game/weapons/bullet.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
 
 class MatchFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Level::Reset();
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("gunrush-match-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    Level::Reset();
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { Level::Reset(); }
+  void TearDown() override { Level::Reset(); }
 
   std::unique_ptr<GameApp> MakeApp(std::uint64_t seed = 7) {
     GameAppOptions options;
@@ -65,7 +55,7 @@ class MatchFlowTest : public ::testing::Test {
 
   std::ostringstream logText_;
   eng::Log log_{logText_};
-  std::filesystem::path folder_;
+  ScopedTempDir folder_;
 };
 
 int CountBullets(eng::World& world) {

@@ -4,6 +4,7 @@
 
 #include "engine/gfx/png_writer.h"
 #include "engine/render/sprite.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng::gl {
 namespace {
@@ -13,8 +14,10 @@ const std::vector<std::uint8_t> kTopRowFirst = {
     255, 0,  0,  255, 0,  255, 0,  255, 0,   0,   255, 255,  // top: red, green, blue
     10,  20, 30, 40,  50, 60,  70, 128, 200, 210, 220, 0};   // bottom, with partial alpha
 
+// A folder of this run's own for the file's pictures, removed at exit.
 std::filesystem::path TempPng(const char* name) {
-  return std::filesystem::path(testing::TempDir()) / name;
+  static const ScopedTempDir folder("gunrush-png");
+  return folder / name;
 }
 
 TEST(WritePng, WritesAFileThatDecodesToTheSameImage) {

@@ -13,6 +13,7 @@
 #include "engine/gfx/surface_map.h"
 #include "engine/gfx/text_layout.h"
 #include "gl_test_fixture.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng::gl {
 namespace {
@@ -341,7 +342,8 @@ TEST_F(SceneRenderTest, RendersASampleFrame) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   const RgbaImage image = Context().ReadPixels();
-  const auto path = std::filesystem::path(testing::TempDir()) / "gfx_sample.png";
+  const ScopedTempDir folder;
+  const auto path = folder / "gfx_sample.png";
   ASSERT_TRUE(WritePng(path, image, error)) << error;
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }

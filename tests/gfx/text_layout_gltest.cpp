@@ -5,6 +5,7 @@
 
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/text_layout.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng::gl {
 namespace {
@@ -136,7 +137,8 @@ TEST(GlyphAtlas, RefusesFilesThatAreNotFonts) {
   EXPECT_FALSE(GlyphAtlas::Load("/no/such/font.ttf", 32.0f, error).has_value());
   EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 
-  const auto junk = std::filesystem::path(testing::TempDir()) / "gunrush_not_a_font.ttf";
+  const ScopedTempDir folder;
+  const auto junk = folder / "not_a_font.ttf";
   for (const std::string& bytes :
        {std::string("hello"), std::string("\x00\x01\x00\x00\xff\xff", 6) + std::string(40, 'x')}) {
     std::ofstream(junk, std::ios::binary) << bytes;
@@ -144,7 +146,6 @@ TEST(GlyphAtlas, RefusesFilesThatAreNotFonts) {
     EXPECT_FALSE(GlyphAtlas::Load(junk, 32.0f, error).has_value());
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos) << error;
   }
-  std::filesystem::remove(junk);
 
   error.clear();
   EXPECT_FALSE(GlyphAtlas::Load(GUNRUSH_TEST_FONT, 0.0f, error).has_value());

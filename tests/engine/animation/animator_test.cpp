@@ -1,7 +1,6 @@
 #include "engine/animation/animator.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "engine/animation/animation.h"
 #include "engine/content/component_registry.h"
 #include "engine/scene/world.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng {
 namespace {
@@ -326,17 +326,13 @@ TEST(AnimatorControllerParse, RefusesFaultsWithTheirPlace) {
 // Controllers from files, through the world's resources, as content names them.
 class AnimatorResourceTest : public AnimatorTest {
  protected:
-  AnimatorResourceTest()
-      : root_(fs::temp_directory_path() /
-              ("gunrush_animator_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  AnimatorResourceTest() : root_(folder_.Path()) {
     fs::create_directories(root_ / "Animators");
     std::ofstream(root_ / "Animators" / "Fighter.json") << kFighter;
     world_.Resources().SetRoot(root_);
     RegisterAnimationResources(world_.Resources());
     RegisterAnimationComponents(registry_);
   }
-  ~AnimatorResourceTest() override { fs::remove_all(root_); }
 
   // An Animator made the way the content loader makes one, with its "controller" field.
   std::unique_ptr<Component> Authored(const std::string& path) {
@@ -348,6 +344,7 @@ class AnimatorResourceTest : public AnimatorTest {
     return made;
   }
 
+  ScopedTempDir folder_;
   fs::path root_;
   ComponentRegistry registry_;
 };

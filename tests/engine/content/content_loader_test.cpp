@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/content/content.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng {
 namespace {
@@ -53,13 +53,7 @@ class Tint : public ComponentOf<Tint> {
 
 class ContentLoaderTest : public ::testing::Test {
  protected:
-  ContentLoaderTest()
-      : root_(fs::temp_directory_path() /
-              ("gunrush_content_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(std::random_device{}()))),
-        loader_(registry_, root_, log_),
-        world_(log_) {
+  ContentLoaderTest() : root_(folder_ / "content"), loader_(registry_, root_, log_), world_(log_) {
     registry_.Register<Probe>("Probe")
         .Field("label", &Probe::label)
         .Field("speed", &Probe::speed)
@@ -73,11 +67,6 @@ class ContentLoaderTest : public ::testing::Test {
         .Field("strength", &Tint::strength);
     loader_.Install(world_);
   }
-  ~ContentLoaderTest() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
   void Write(const std::string& relative, const std::string& text) {
     const fs::path file = root_ / relative;
     fs::create_directories(file.parent_path());
@@ -95,6 +84,7 @@ class ContentLoaderTest : public ::testing::Test {
   std::ostringstream logText_;
   Log log_{logText_};
   ComponentRegistry registry_;
+  ScopedTempDir folder_;
   fs::path root_;
   ContentLoader loader_;
   World world_;

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "tests/scoped_temp_dir.h"
 
 namespace eng {
 namespace {
@@ -14,20 +15,14 @@ namespace fs = std::filesystem;
 
 class JsonDocumentCacheTest : public ::testing::Test {
  protected:
-  JsonDocumentCacheTest()
-      : file_(fs::temp_directory_path() /
-              ("gunrush_documents_" + std::to_string(std::random_device{}()) + ".json")) {}
-  ~JsonDocumentCacheTest() override {
-    std::error_code ignored;
-    fs::remove(file_, ignored);
-  }
   void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
   std::shared_ptr<const nlohmann::json> Read() {
     error_.clear();
     return cache_.Read(file_, "level.json", error_);
   }
 
-  fs::path file_;
+  ScopedTempDir folder_;
+  const fs::path file_ = folder_ / "documents.json";
   JsonDocumentCache cache_;
   std::string error_;
 };

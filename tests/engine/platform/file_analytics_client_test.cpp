@@ -1,7 +1,6 @@
 #include "engine/platform/file_analytics_client.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/analytics_settings.h"
 #include "engine/platform/http_analytics_client.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace {
 
@@ -36,22 +36,13 @@ std::chrono::system_clock::time_point FixedTime() {
 // A fresh folder per test, removed afterwards, and a log the test can read.
 class AnalyticsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("gunrush-analytics-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-    fs::remove_all(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
   std::unique_ptr<FileAnalyticsClient> MakeClient(const fs::path& file) {
     return std::make_unique<FileAnalyticsClient>(file, log_, FixedTime);
   }
 
-  fs::path folder_;
+  ScopedTempDir temp_;
+  // Not there yet: the client creates it.
+  const fs::path folder_ = temp_ / "analytics";
   std::ostringstream logText_;
   eng::Log log_{logText_};
 };
@@ -168,7 +159,8 @@ TEST(AnalyticsHttp, SendPostsOneBatchAndAFailedPostWarnsOnce) {
 TEST(AnalyticsSettings, CollectorNeedsATransportElseTheFileServes) {
   std::ostringstream logText;
   eng::Log log(logText);
-  const fs::path file = fs::temp_directory_path() / "gunrush-analytics-settings-unused.jsonl";
+  const ScopedTempDir folder;
+  const fs::path file = folder / "unused.jsonl";
   const auto settings =
       eng::ReadAnalyticsSettings(nlohmann::json{{"collectorUrl", "https://collector.test/e"}}, log);
   EXPECT_EQ(settings.collectorUrl, "https://collector.test/e");

@@ -1,7 +1,6 @@
 #include "engine/platform/preference_store.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/scoped_temp_dir.h"
 
 namespace {
 
@@ -47,19 +48,10 @@ std::string EveryByteRepeated(std::size_t size) {
 // Each test gets a fresh folder of its own, removed afterwards, and a log it can read back.
 class PreferenceStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    folder_ =
-        fs::temp_directory_path() / ("gunrush-prefs-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+  // Back to an empty folder, for the next case of a table.
+  void EmptyFolder() const {
+    for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
   fs::path File() const { return folder_ / PreferenceStore::kFileName; }
   fs::path Backup(int number) const {
     return folder_ /
@@ -73,7 +65,8 @@ class PreferenceStoreTest : public ::testing::Test {
     return std::count(text.begin(), text.end(), '\n');
   }
 
-  fs::path folder_;
+  ScopedTempDir temp_;
+  const fs::path folder_ = temp_.Path();
   std::ostringstream logText_;
   eng::Log log_{logText_};
 };
@@ -261,8 +254,7 @@ TEST(PreferenceStoreFormat, AcceptsNoRecordsAndKeepsTheLastOfADuplicateKey) {
 TEST_F(PreferenceStoreTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
   for (const auto& corrupt : CorruptCases()) {
     SCOPED_TRACE(corrupt.name);
-    TearDown();
-    SetUp();
+    EmptyFolder();
     const int warningsBefore = log_.WarningCount();
     const long linesBefore = LogLines();
     WriteBytes(File(), corrupt.bytes);

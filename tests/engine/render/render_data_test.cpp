@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/render/render.h"
 #include "engine/scene/world.h"
+#include "tests/scoped_temp_dir.h"
 
 // The encoder is only needed to make test images.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -26,23 +26,6 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder under the system's temporary directory, removed with the fixture.
-class TempFolder {
- public:
-  TempFolder()
-      : path_(fs::temp_directory_path() /
-              ("gunrush_render_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A width x height PNG filled with one colour, `channels` 1 (grey) to 4 (RGBA).
 void WritePng(const fs::path& file, int width, int height, int channels,
@@ -70,7 +53,7 @@ class RenderDataTest : public ::testing::Test {
     return info->fields.at(field)(component, value, error);
   }
 
-  TempFolder folder_;
+  ScopedTempDir folder_;
   std::ostringstream logText_;
   Log log_{logText_};
   World world_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/world.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng {
 namespace {
@@ -17,9 +18,6 @@ namespace {
 class UiImageTest : public ::testing::Test {
  protected:
   UiImageTest() {
-    root_ =
-        std::filesystem::temp_directory_path() /
-        (std::string("gunrush_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "GunIcons");
     std::ofstream(root_ / "GunIcons" / "0_Shotgun.png") << "stand-in";
     world_.Resources().SetRoot(root_);
@@ -30,7 +28,6 @@ class UiImageTest : public ::testing::Test {
                                                 return sprite;
                                               });
   }
-  ~UiImageTest() override { std::filesystem::remove_all(root_); }
 
   Image& AddImage(std::string path) {
     GameObject& object = world_.CreateObject("Image_Kills");
@@ -41,7 +38,8 @@ class UiImageTest : public ::testing::Test {
     return image;
   }
 
-  std::filesystem::path root_;
+  ScopedTempDir folder_;
+  const std::filesystem::path root_ = folder_.Path();
   World world_;
 };
 

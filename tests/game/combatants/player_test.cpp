@@ -23,6 +23,7 @@
 #include "game/weapons/rocket_gun.h"
 #include "game/weapons/shotgun.h"
 #include "game/weapons/submachine_gun.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
@@ -245,10 +246,7 @@ TEST(PlayerNick, ShortStoredNamesAreReplacedByAGeneratedNameThatIsKept) {
                       {"two letters", true, "Al", false},
                       {"two letters of two bytes", true, "\xD0\x96\xD0\xB0", false},
                       {"a name", true, "Maverick", false}};
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / "gunrush_player_nick";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const ScopedTempDir folder;
   int fileNumber = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -273,7 +271,6 @@ TEST(PlayerNick, ShortStoredNamesAreReplacedByAGeneratedNameThatIsKept) {
     PlayerScene nextMatch(Hovering(), &store);
     EXPECT_EQ(nextMatch.fighter.nickName->GetText(), shown);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(PlayerNick, WithoutAStoreTheNameIsMadeUpForThisMatchAndNothingIsLogged) {

@@ -18,6 +18,7 @@
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
@@ -89,15 +90,8 @@ class MenuRun {
 
 class MenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    preferences_ = std::filesystem::path(::testing::TempDir()) /
-                   (std::string("menu_") + info->name() + ".dat");
-    std::filesystem::remove(preferences_);
-  }
-  void TearDown() override { std::filesystem::remove(preferences_); }
-
-  std::filesystem::path preferences_;
+  ScopedTempDir folder_;
+  const std::filesystem::path preferences_ = folder_ / "preferences.dat";
 };
 
 TEST_F(MenuTest, FirstRunShowsPlayerAndPlayStoresItAndLoadsTheMatch) {

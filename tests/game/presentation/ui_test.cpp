@@ -19,6 +19,7 @@
 #include "game/fixtures/stub_fighter.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/hp_viewer.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
@@ -82,7 +83,6 @@ class HudScene {
     player_->gunLevel = 0;
     gm_->ui = std::make_unique<UI>(*player_, *gm_);
   }
-  ~HudScene() { std::filesystem::remove_all(root_); }
 
   void Frames(int count) {
     for (int i = 0; i < count; ++i) world_.HeadlessFrame();
@@ -119,9 +119,7 @@ class HudScene {
 
  private:
   void MakeIcons() {
-    root_ = std::filesystem::temp_directory_path() /
-            (std::string("gunrush_hud_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = folder_.Path();
     std::filesystem::create_directories(root_ / "GunIcons");
     // Written out of order: the store returns them in file-name order, which is
     // the gun order.
@@ -175,6 +173,7 @@ class HudScene {
 
   std::ostringstream logText_;
   eng::Log log_{logText_};
+  ScopedTempDir folder_;
   std::filesystem::path root_;
   eng::World world_{log_};
   eng::GameObject* camera_;
