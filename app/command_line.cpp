@@ -28,8 +28,10 @@ Headless and screenshot options:
   --time-limit S       game seconds per match before it counts as a timeout (default 300)
   --autopilot          the player is steered by the autopilot (default)
   --idle               the player's stick stays centred
-  --replay FILE        play back a recorded run (its seed, levels, nickname and sticks)
-  --record FILE        write this run's seed, levels, nickname and sticks to FILE
+  --replay FILE        play back a recorded run (its seed, levels, nickname and sticks); a
+                       damaged file or one whose header these options would refuse is refused
+  --record FILE        write this run's seed, levels, nickname and sticks to FILE, which must
+                       be writable before the first match starts
   --json               print the summary as one JSON document
   --no-progress        no progress bar on standard error
   --frames N           frames to run before a screenshot (default 300)
@@ -37,6 +39,10 @@ Headless and screenshot options:
                        steering) or win (the first level played until its win panel shows),
                        checked for what it must show
   --content DIR        the content folder (default: $GUNRUSH_CONTENT or the source tree's)
+
+SIGINT, SIGTERM or SIGHUP stop a headless run after its current frame: it prints the summary of
+the matches finished, records those, and exits with 130, 143 or 129 (128 + the signal's number).
+A second signal ends it at once. Bad options exit with 2.
 )";
 }
 
