@@ -31,6 +31,14 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// Options that play back `file`.
+RunnerOptions ReplayOf(const fs::path& file) {
+  RunnerOptions options;
+  options.input = RunnerOptions::Input::kReplay;
+  options.replayFile = file;
+  return options;
+}
+
 // A short replay with every header field away from its default.
 Replay SampleReplay() {
   Replay replay;
@@ -106,9 +114,7 @@ TEST_F(HeadlessRunnerTest, SameSeedSameDigestAndARecordingReplaysToIt) {
   EXPECT_EQ(first["digest"], second["digest"]);
   ASSERT_EQ(first["matches"].size(), 3u);
 
-  RunnerOptions replay;
-  replay.input = RunnerOptions::Input::kReplay;
-  replay.replayFile = folder_ / "run.replay";
+  const RunnerOptions replay = ReplayOf(folder_ / "run.replay");
   const nlohmann::json replayed = Run(replay);
   EXPECT_EQ(replayed["digest"], first["digest"]);
   for (std::size_t m = 0; m < 3; ++m) {
@@ -190,9 +196,7 @@ TEST_F(HeadlessRunnerTest, ASignalStopsTheRunWithItsSummaryAndRecording) {
     const nlohmann::json stopped = nlohmann::json::parse(out.str());
     EXPECT_EQ(stopped["matchCount"], 2) << "the match under way is left out";
     EXPECT_EQ(stopped["interrupted"], true);
-    RunnerOptions replay;
-    replay.input = RunnerOptions::Input::kReplay;
-    replay.replayFile = options.recordFile;
+    const RunnerOptions replay = ReplayOf(options.recordFile);
     const nlohmann::json replayed = Run(replay);
     EXPECT_EQ(replayed["digest"], stopped["digest"]) << "the recording holds what was summed up";
     EXPECT_EQ(replayed["interrupted"], false);
@@ -279,9 +283,7 @@ TEST_F(HeadlessRunnerTest, AReplayWithABadHeaderStopsWithOneLine) {
   Replay replay = SampleReplay();
   replay.levelNumber = 6;
   WriteBytes(folder_ / "bad.replay", SerializeReplay(replay));
-  RunnerOptions options;
-  options.input = RunnerOptions::Input::kReplay;
-  options.replayFile = folder_ / "bad.replay";
+  const RunnerOptions options = ReplayOf(folder_ / "bad.replay");
   std::string err;
   EXPECT_EQ(RunFailing(options, err), 2);
   EXPECT_EQ(err, "gunrush: error: " + options.replayFile.string() +
@@ -302,9 +304,7 @@ TEST_F(HeadlessRunnerTest, AVersionOneRecordingStillReplays) {
   bytes.resize(bytes.size() - 4);
   WriteBytes(folder_ / "old.replay", bytes);
 
-  RunnerOptions replay;
-  replay.input = RunnerOptions::Input::kReplay;
-  replay.replayFile = folder_ / "old.replay";
+  const RunnerOptions replay = ReplayOf(folder_ / "old.replay");
   EXPECT_EQ(Run(replay)["digest"], recorded["digest"]);
 }
 
