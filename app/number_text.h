@@ -27,7 +27,8 @@ NumberText ReadWholeNumber(std::string_view text, T& out) {
 }
 
 // A finite number in decimal notation such as "5", "2.5", ".5" or "1e3": no blank, no plus, no
-// hexadecimal ("0x1p3"), no infinity or NaN. One beyond what a double holds is kOutOfRange.
+// hexadecimal ("0x1p3"), no infinity or NaN. One beyond what a double holds (or so small that
+// it would lose digits) is kOutOfRange.
 NumberText ReadDecimalNumber(std::string_view text, double& out);
 
 // "FLAG needs WANTED; ..." and why `text` is not that: missing, out of range or not a number.
