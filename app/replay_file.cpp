@@ -8,7 +8,6 @@
 #include <limits>
 #include <sstream>
 
-#include "app/pending_file.h"
 #include "game/match/level.h"
 
 namespace gunrush {
@@ -209,15 +208,6 @@ std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error) 
     return std::nullopt;
   }
   return replay;
-}
-
-bool WriteReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error) {
-  PendingFile out(file);
-  if (!out.Commit(SerializeReplay(replay))) {
-    error = out.Error();
-    return false;
-  }
-  return true;
 }
 
 std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::string& error) {

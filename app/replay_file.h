@@ -40,7 +40,8 @@ std::optional<Replay> ParseReplay(const std::string& bytes, std::string& error);
 // The CRC-32 (the polynomial of zip and PNG) of `bytes`.
 std::uint32_t ReplayChecksum(std::string_view bytes);
 
-bool WriteReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error);
+// ParseReplay of the file's bytes, its path put before the reason. (Recordings are written as
+// SerializeReplay's bytes through a PendingFile, which checks the path before the run.)
 std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace gunrush
