@@ -514,6 +514,7 @@ void Enemy::RunDeathSteps(IPlayer& owner) {
     main->SetLayer(kDeadLayer);
   }
   owner.LevelUp();
+  if (GameManager* manager = GameManager::instance) manager->BotDied();
   AnimationState("Die", true);
   SetRangeIndicatorShown(false);
 }
