@@ -139,5 +139,24 @@ TEST(GameManagerWin, NoBotLeftAliveAfterThePlayersDeathIsNoWin) {
   EXPECT_EQ(Level::LevelNumber(), 2);
 }
 
+// --- Global vision ---
+
+// Decided at the player's kills only: the kill that leaves 6 bots alive changes nothing, the one
+// that leaves 5 gives every bot of the roster, the dead ones too, the whole arena.
+TEST(GameManagerVision, ThePlayersKillThatLeavesFiveBotsAliveGivesEveryBotGlobalVision) {
+  MatchOnLevel match(3);
+  ASSERT_TRUE(match.Started());
+  ASSERT_GE(match.bots.size(), 8u);
+  Enemy& hunter = *match.bots.back();
+  std::size_t next = 0;
+  while (match.AliveBots() > 7) MatchOnLevel::Kill(*match.bots[next++], hunter);
+  MatchOnLevel::Kill(*match.bots[next++], *match.player);
+  ASSERT_EQ(match.AliveBots(), 6);
+  for (const Enemy* bot : match.bots) EXPECT_FALSE(bot->globalVision);
+  MatchOnLevel::Kill(*match.bots[next++], *match.player);
+  ASSERT_EQ(match.AliveBots(), 5);
+  for (const Enemy* bot : match.bots) EXPECT_TRUE(bot->globalVision);
+}
+
 }  // namespace
 }  // namespace gunrush
