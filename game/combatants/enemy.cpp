@@ -485,6 +485,8 @@ eng::Sequence Enemy::ChangeColorIndicator() {
 // --- Damage, death and respawn ---
 
 void Enemy::GetDamage(int damage, IPlayer& owner, const eng::Vec3& colPos) {
+  // A corpse still burns and still stands in a blast, but one death is counted once.
+  if (isDie_) return;
   curHp_ -= damage;
   playerGetDamageEvent_.Raise(*this, owner, curHp_, maxHp_);
   if (curHp_ > 0) {

@@ -677,7 +677,7 @@ TEST(PlayerCombat, DamageThatLeavesHealthShowsAHitEffectAtTheStrikeTurnedLikeThe
   EXPECT_EQ(scene.attacker->levelUps, 0);
 }
 
-TEST(PlayerCombat, TheKillingBlowRunsTheDeathStepsAndAHitOnTheDeadRunsThemAgain) {
+TEST(PlayerCombat, TheKillingBlowRunsTheDeathSteps) {
   PlayerScene scene;
   Notifications notifications(scene);
   scene.Kill();
@@ -695,15 +695,37 @@ TEST(PlayerCombat, TheKillingBlowRunsTheDeathStepsAndAHitOnTheDeadRunsThemAgain)
   ASSERT_EQ(deaths.size(), 1u);
   // Two up and one and a half along the facing (+z) from the root at (0, 0.5, 0).
   ExpectNear(deaths[0]->GetTransform().Position(), {0, 2.5f, 1.5f});
+}
 
-  scene.player->GetDamage(5, *scene.attacker, {});
-  EXPECT_EQ(notifications.log,
-            (std::vector<std::string>{"damage 0/100", "dead", "damage -5/100", "dead"}));
-  EXPECT_EQ(scene.player->CurHp(), -5);
-  EXPECT_EQ(notifications.killerCreditsBefore, (std::vector<int>{0, 1}));
-  EXPECT_EQ(scene.attacker->levelUps, 2);
-  scene.Frames(2);
-  EXPECT_EQ(scene.Count<DeathEffect>(), 2u);
+// Dead by a blow, or marked dead by a won match while still at full health: no later blow, from
+// anybody, changes health, notifies, shows an effect or credits a kill.
+TEST(PlayerCombat, ACharacterMarkedDeadTakesNoDamageAtAll) {
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "marked dead by a win");
+    PlayerScene scene;
+    if (killed) {
+      scene.Kill();
+    } else {
+      scene.player->SetIsDie(true);
+    }
+    const int hp = scene.player->CurHp();
+    scene.Frames(2);
+    const std::size_t deathEffects = scene.Count<DeathEffect>();
+    Notifications notifications(scene);
+    Raises raises(*scene.player);
+    const int credits = scene.attacker->levelUps;
+    scene.player->GetDamage(5, *scene.attacker, {1, 2, 3});
+    scene.player->GetDamage(Player::kMaxHp, *scene.attacker, {});
+    scene.player->GetDamage(Player::kMaxHp, *scene.player, {});
+    scene.Frames(2);
+    EXPECT_TRUE(notifications.log.empty());
+    EXPECT_EQ(scene.player->CurHp(), hp);
+    EXPECT_EQ(scene.attacker->levelUps, credits);
+    EXPECT_EQ(raises.enemyKilled, 0);
+    EXPECT_EQ(scene.Count<HitEffect>(), 0u);
+    EXPECT_EQ(scene.Count<DeathEffect>(), deathEffects);
+    EXPECT_EQ(scene.fighter.main->Tag(), killed ? "Untagged" : "Player");
+  }
 }
 
 TEST(PlayerCombat, KilledByItselfTheCharacterIsCreditedWithNothing) {

@@ -117,6 +117,8 @@ TEST(GameManagerWin, TheDeathThatLeavesNoBotAliveWinsTheMatchWhoeverDealtIt) {
     EXPECT_EQ(Level::LevelNumber(), 1);
     EXPECT_TRUE(match.manager->isGameOver);
     EXPECT_TRUE(match.EveryFighterMarkedDead());
+    // A rocket still in flight after the win.
+    MatchOnLevel::Kill(*match.player, *match.bots[2]);
     match.Frames(300);
     EXPECT_TRUE(match.PanelShown("Canvas/WinGamePanel"));
     EXPECT_FALSE(match.PanelShown("Canvas/GameOverPanel"));
