@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/input.h"
@@ -735,6 +736,57 @@ TEST(PlayerCombat, KilledByItselfTheCharacterIsCreditedWithNothing) {
   EXPECT_TRUE(scene.player->GetIsDie());
   EXPECT_EQ(scene.player->kills, 0);
   EXPECT_EQ(raises.enemyKilled, 0);
+}
+
+// The pose drawn for a fighter lies down along the clock of the animator state "Die", so it
+// stays a death pose only while that state holds and its clock runs on. The content's controller
+// is used, with its transitions, and the corpse keeps being struck the way a flame burns it.
+TEST(PlayerCombat, AfterAnyDeathTheDrawnPoseStaysADeathPose) {
+  struct Row {
+    const char* where;
+    eng::Vec3 position;
+    bool gravity;
+    eng::Vec2 stick;
+    int framesBefore;
+  };
+  const Row rows[] = {{"standing on the ground", Pads::kFloor, false, {0, 0}, 20},
+                      {"running on the ground", Pads::kFloor, false, {0, 1}, 20},
+                      {"in the air", {0, 2, 0}, true, {0, 1}, 3},
+                      {"in a trick", {0, 8, 0}, true, {0, 0}, 20},
+                      {"on a ramp", Pads::kSlope, false, {0, 0}, 20},
+                      {"boosting", Pads::kSlope, false, {0, 1}, 20}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    fixtures::FighterLayout layout;
+    layout.position = row.position;
+    layout.useGravity = row.gravity;
+    PlayerScene scene(layout);
+    Pads pads(scene.world);
+    eng::ResourceStore store(std::filesystem::path(GUNRUSH_CONTENT_DIR) / "resources");
+    eng::RegisterAnimationResources(store);
+    eng::Animator& animator = *scene.fighter.animator;
+    animator.SetController(store.Load<eng::AnimatorController>("Animators/Fighter"));
+    ASSERT_NE(animator.Controller(), nullptr);
+    scene.Stick(row.stick);
+    scene.Frames(row.framesBefore);
+    if (std::string_view(row.where) == "in a trick") {
+      ASSERT_EQ(animator.CurrentState().rfind("Trick", 0), 0u) << animator.CurrentState();
+    }
+    if (std::string_view(row.where) == "boosting") {
+      ASSERT_TRUE(animator.GetBool("BoostSpeed"));
+    }
+
+    scene.Kill();
+    float clock = animator.TimeInState();
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame % 5 == 0) scene.player->GetDamage(5, *scene.attacker, {});
+      scene.Frames(1);
+      ASSERT_EQ(animator.CurrentState(), "Die") << "frame " << frame;
+      ASSERT_GE(animator.TimeInState(), clock) << "the fall started over at frame " << frame;
+      clock = animator.TimeInState();
+    }
+    EXPECT_GT(clock, 1.5f);
+  }
 }
 
 // --- Respawn ---
