@@ -20,6 +20,9 @@ constexpr float kStuckSpeed = 1.0f;
 constexpr float kEscapeSeconds = 0.6f;
 // Closer than this the autopilot circles its target instead of running into it.
 constexpr float kCircleDistance = 2.5f;
+// A bot this close sideways and this far up stands on the character's head.
+constexpr float kRiderReach = 1.0f;
+constexpr float kRiderHeight = 1.0f;
 
 eng::Vec3 Flat(const eng::Vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -59,6 +62,13 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   eng::Vec3 direction = Flat(nearest->GetTransform().Position() - position).Normalized();
   if (nearestDistance < kCircleDistance) direction = Turned(direction, 70.0f * preferredSide_);
   WatchForBeingStuck(position, world.GetTime().DeltaTime());
+  // A bot standing on the character's head rides along out of reach of every shot, on both
+  // sides: running the other way at once slides it off.
+  const eng::Vec3 offset = nearest->GetTransform().Position() - position;
+  if (escapeSeconds_ <= 0.0f && Flat(offset).Length() < kRiderReach && offset.y > kRiderHeight) {
+    escapeSeconds_ = kEscapeSeconds;
+    escapeDirection_ = -direction;
+  }
   if (escapeSeconds_ > 0.0f) {
     direction = escapeDirection_;
   } else {

@@ -99,5 +99,40 @@ BENCHMARK(BM_FrameCostByBotCount)
     ->Arg(1024)
     ->Unit(benchmark::kMicrosecond);
 
+// The first frame of a match holds every fighter's start step; with many bots it is the cost of
+// starting the match. Reported per match start and per bot, so bot counts compare.
+void BM_StartUpByBotCount(benchmark::State& state) {
+  const auto bots = static_cast<int>(state.range(0));
+  std::ostringstream quiet;
+  eng::Log log(quiet);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level::Reset(0);
+    auto app = std::make_unique<GameApp>(BenchOptions(11), log);
+    app->Start("Main");
+    SpreadBots(app->World(), bots);
+    state.ResumeTiming();
+    app->World().HeadlessFrame();
+    state.PauseTiming();
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bots"] = bots;
+  state.counters["per_start_ms"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 1e3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_bot_us"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * bots / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Level::Reset();
+}
+BENCHMARK(BM_StartUpByBotCount)
+    ->Arg(16)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace gunrush

@@ -33,10 +33,8 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
 }
 
 bool InputField::Store(std::string_view text) {
+  // The limit is for typing: a text set whole (a name kept from an earlier run) is shown whole.
   std::string sanitized = utf8::IsValid(text) ? std::string(text) : utf8::Sanitized(text);
-  if (characterLimit > 0) {
-    sanitized.resize(utf8::Truncated(sanitized, static_cast<std::size_t>(characterLimit)).size());
-  }
   if (sanitized == text_) return false;
   text_ = std::move(sanitized);
   length_ = utf8::CountCodePoints(text_);

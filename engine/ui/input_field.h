@@ -24,7 +24,7 @@ class InputField : public ComponentOf<InputField, Selectable> {
  public:
   static constexpr float kDefaultCaretBlinkRate = 0.85f;
 
-  // At most this many code points; 0 for no limit.
+  // Typing stops at this many code points; 0 for no limit. SetText is not limited.
   int characterLimit = 0;
   std::string textPath = "Text Area/Text";
   std::string placeholderPath = "Text Area/Placeholder";
@@ -41,8 +41,8 @@ class InputField : public ComponentOf<InputField, Selectable> {
   Event<const std::string&> onSubmit;
 
   const std::string& GetText() const { return text_; }
-  // Replaces the text (ill-formed bytes become U+FFFD, the character limit applies) and puts the
-  // caret at its end; raises onValueChanged when the text changed.
+  // Replaces the text (ill-formed bytes become U+FFFD; the character limit, which is for typing,
+  // does not apply) and puts the caret at its end; raises onValueChanged when the text changed.
   void SetText(std::string_view text);
   void SetTextWithoutNotify(std::string_view text);
 

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "game/combatants/enemy_locator.h"
 #include "game/combatants/fighter_motion.h"
+#include "game/combatants/fighter_registry.h"
 #include "game/combatants/player.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/hp_viewer.h"
@@ -119,6 +120,12 @@ double Enemy::GetAngle(eng::Vec2 me, eng::Vec2 target) {
 }
 
 // --- Setup and arsenal ---
+
+void Enemy::OnEnabled() { GetWorld().Module<FighterRegistry>().Add(*this); }
+
+void Enemy::OnDisabled() {
+  if (auto* registry = GetWorld().FindModule<FighterRegistry>()) registry->Remove(*this);
+}
 
 void Enemy::OnStart() {
   maxHp_ = kMaxHp;
@@ -363,7 +370,7 @@ void Enemy::AnimationState(std::string_view animName, bool state) {
 
 void Enemy::SetEnemyList() {
   const eng::Vec3 own = GetTransform().Position();
-  for (Enemy* bot : GetWorld().FindComponents<Enemy>()) {
+  for (Enemy* bot : GetWorld().Module<FighterRegistry>().Bots()) {
     if (eng::Vec3::Distance(bot->GetTransform().Position(), own) < kSelfDistance) continue;
     enemyList_.push_back(bot);
   }
@@ -485,6 +492,8 @@ eng::Sequence Enemy::ChangeColorIndicator() {
 // --- Damage, death and respawn ---
 
 void Enemy::GetDamage(int damage, IPlayer& owner, const eng::Vec3& colPos) {
+  // A corpse still burns and still stands in a blast, but one death is counted once.
+  if (isDie_) return;
   curHp_ -= damage;
   playerGetDamageEvent_.Raise(*this, owner, curHp_, maxHp_);
   if (curHp_ > 0) {
@@ -514,6 +523,7 @@ void Enemy::RunDeathSteps(IPlayer& owner) {
     main->SetLayer(kDeadLayer);
   }
   owner.LevelUp();
+  if (GameManager* manager = GameManager::instance) manager->BotDied();
   AnimationState("Die", true);
   SetRangeIndicatorShown(false);
 }

@@ -124,6 +124,9 @@ class Enemy : public eng::ComponentOf<Enemy>, public IPlayer {
   void Respawn();
 
  protected:
+  // Joins and leaves the world's FighterRegistry.
+  void OnEnabled() override;
+  void OnDisabled() override;
   void OnStart() override;
   void OnFrame() override;
 

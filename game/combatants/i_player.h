@@ -33,7 +33,8 @@ class IPlayer {
   virtual void SetAngleToEnemy(float angle) = 0;
   // Credits the fighter with one kill.
   virtual void LevelUp() = 0;
-  // Deals `damage` on behalf of `player`, struck at the world position `colPos`.
+  // Deals `damage` on behalf of `player`, struck at the world position `colPos`. A fighter whose
+  // isDie is true takes nothing: no health change, no notification, no effect, no kill credit.
   virtual void GetDamage(int damage, IPlayer& player, const eng::Vec3& colPos) = 0;
   virtual DamageEvent& PlayerGetDamageEvent() = 0;
   virtual DeadEvent& PlayerDeadEvent() = 0;

@@ -365,6 +365,9 @@ eng::Sequence Player::ShotSequence() {
 }
 
 void Player::GetDamage(int damage, IPlayer& owner, const eng::Vec3& colPos) {
+  // One death is counted once: a blow on the dead (or on everybody once the match is won) would
+  // report a second loss and credit a second kill.
+  if (isDie_) return;
   curHp_ -= damage;
   playerGetDamageEvent_.Raise(*this, owner, curHp_, maxHp_);
   if (curHp_ > 0) {

@@ -131,8 +131,8 @@ class Player : public eng::ComponentOf<Player>, public IPlayer {
   // Counts a kill; every kMaxKills kills equips the next gun, up to the last. A dead character
   // is credited with nothing.
   void LevelUp() override;
-  // Takes `damage` on behalf of `owner`. At 0 health or below the death steps run, also on a
-  // character that is already dead.
+  // Takes `damage` on behalf of `owner`; at 0 health or below the death steps run. A character
+  // marked dead takes nothing at all.
   void GetDamage(int damage, IPlayer& owner, const eng::Vec3& colPos) override;
   DamageEvent& PlayerGetDamageEvent() override { return playerGetDamageEvent_; }
   DeadEvent& PlayerDeadEvent() override { return playerDeadEvent_; }

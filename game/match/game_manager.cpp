@@ -90,12 +90,17 @@ void GameManager::OnRemoved() {
   if (instance == this) instance = nullptr;
 }
 
-void GameManager::CheckWinStatus() {
-  aliveCount_ = 0;
+std::int32_t GameManager::CountLivingBots() const {
+  std::int32_t alive = 0;
   for (IPlayer* fighter : PlayerList) {
     const Enemy* bot = fighter->GetRootTransform().Owner().GetComponent<Enemy>();
-    if (bot != nullptr && !bot->GetIsDie()) ++aliveCount_;
+    if (bot != nullptr && !bot->GetIsDie()) ++alive;
   }
+  return alive;
+}
+
+void GameManager::CheckWinStatus() {
+  aliveCount_ = CountLivingBots();
   if (aliveCount_ > kGlobalVisionBelow) return;
   if (aliveCount_ >= 1) {
     for (IPlayer* fighter : PlayerList) {
@@ -105,6 +110,13 @@ void GameManager::CheckWinStatus() {
     }
     return;
   }
+  GameWin();
+}
+
+void GameManager::BotDied() {
+  // At the player's last kill the win has already come, through CheckWinStatus.
+  if (isGameOver || player == nullptr || player->GetIsDie()) return;
+  if (PlayerList.size() < 2 || CountLivingBots() > 0) return;
   GameWin();
 }
 

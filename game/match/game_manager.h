@@ -79,6 +79,11 @@ class GameManager : public eng::ComponentOf<GameManager> {
 
   float MatchTime() const { return time_; }
 
+  // Called by a bot at the end of its death steps, once it is marked dead. A death that leaves
+  // no bot alive while the player's fighter lives wins the match, whoever dealt it: with nobody
+  // left for the player to kill, the win check at the player's kills would never run again.
+  void BotDied();
+
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -87,6 +92,7 @@ class GameManager : public eng::ComponentOf<GameManager> {
 
  private:
   void CheckWinStatus();
+  std::int32_t CountLivingBots() const;
   void GameWin();
   void GameOver(IPlayer& player, IPlayer& owner);
   void StopAllPlayer();

@@ -63,8 +63,11 @@ void Menu::LoadNick() {
   if (textNickname_ == nullptr) return;
   const eng::PreferenceStore* store = GetWorld().Service<eng::PreferenceStore>();
   // An empty stored name is shown as it is: only a missing key gets the default.
-  if (store != nullptr && store->HasKey(kNicknameKey)) {
-    textNickname_->SetText(store->GetString(kNicknameKey));
+  nicknameStored_ = store != nullptr && store->HasKey(kNicknameKey);
+  if (nicknameStored_) {
+    storedNickname_ = store->GetString(kNicknameKey);
+    textNickname_->SetText(storedNickname_);
+    shownNickname_ = textNickname_->GetText();
   } else {
     textNickname_->SetText(kDefaultNickname);
   }
@@ -76,7 +79,9 @@ void Menu::StartGame() {
   if (store == nullptr) {
     world.GetLog().Error("Menu: no preference store; the nickname is not kept");
   } else if (textNickname_ != nullptr) {
-    store->SetString(kNicknameKey, textNickname_->GetText());
+    const std::string& text = textNickname_->GetText();
+    const bool unedited = nicknameStored_ && text == shownNickname_;
+    store->SetString(kNicknameKey, unedited ? storedNickname_ : text);
     // Saved now: a phone may end the app without a clean exit.
     store->Save();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/scene/component.h"
@@ -43,6 +44,12 @@ class Menu : public eng::ComponentOf<Menu> {
   void LoadNick();
 
   eng::InputField* textNickname_ = nullptr;
+  // The stored name as read, byte for byte, and as the input showed it: a name the player leaves
+  // as shown is stored back exactly as it was read, also where the input could show some bytes
+  // only as a replacement mark.
+  std::string storedNickname_;
+  std::string shownNickname_;
+  bool nicknameStored_ = false;
   // Found for the content's sake; the menu never changes it.
   eng::Text* textPlaceHolder_ = nullptr;
   eng::Button* btnPlay_ = nullptr;

@@ -177,16 +177,21 @@ TEST_F(InputFieldTest, RefusesControlCharactersAndNonScalarValues) {
   EXPECT_EQ(log_, (std::vector<std::string>{"select:"}));
 }
 
-TEST_F(InputFieldTest, CharacterLimitCountsCodePoints) {
+TEST_F(InputFieldTest, CharacterLimitCountsCodePointsAndStopsTypingOnly) {
   field_->characterLimit = 3;
-  field_->SetText("Пере");
-  EXPECT_EQ(field_->GetText(), "Пер");
   Tap(kOnField);
-  Type(U"x");
+  Type(U"Перех");
   EXPECT_EQ(field_->GetText(), "Пер");
   ui_.KeyPress(UiKey::kBackspace);
   ui_.TextInput(std::string_view("ёжик"));
   EXPECT_EQ(field_->GetText(), "Пеё");
+  // A text set whole is kept whole; typing still stops, deleting still works.
+  field_->SetText("Переход");
+  EXPECT_EQ(field_->GetText(), "Переход");
+  Type(U"x");
+  EXPECT_EQ(field_->GetText(), "Переход");
+  ui_.KeyPress(UiKey::kBackspace);
+  EXPECT_EQ(field_->GetText(), "Перехо");
 }
 
 TEST_F(InputFieldTest, EditsHappenAtTheCaret) {

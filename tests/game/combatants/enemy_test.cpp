@@ -718,23 +718,37 @@ TEST(EnemyDamage, TheKillingBlowNotifiesThenDiesThenCreditsTheKiller) {
   ExpectNear(deaths[0]->GetTransform().Position(), effectAt);
 }
 
-TEST(EnemyDamage, ADeadBotStruckAgainDiesAgainAndCreditsAnotherKill) {
-  EnemyScene scene;
-  Enemy& bot = scene.AddBot({0, 0.5f, 0});
-  scene.Begin();
-  scene.Kill(bot);
-  std::vector<int> reported;
-  int deaths = 0;
-  bot.PlayerGetDamageEvent().Subscribe(
-      [&](IPlayer&, IPlayer&, int hp, int) { reported.push_back(hp); });
-  bot.PlayerDeadEvent().Subscribe([&](IPlayer&, IPlayer&) { ++deaths; });
+// Dead by a blow, or marked dead by a won match while still at full health: no later blow (a
+// corpse that burns, a blast over it) changes health, notifies, shows an effect or credits a kill.
+TEST(EnemyDamage, ABotMarkedDeadTakesNoDamageAtAll) {
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "marked dead by a win");
+    EnemyScene scene;
+    Enemy& bot = scene.AddBot({0, 0.5f, 0});
+    scene.Begin();
+    if (killed) {
+      scene.Kill(bot);
+    } else {
+      bot.SetIsDie(true);
+    }
+    const int hp = bot.CurHp();
+    const int credits = scene.attacker->levelUps;
+    scene.Frames(2);
+    const std::size_t deathEffects = scene.Count<DeathEffect>();
+    int notices = 0;
+    bot.PlayerGetDamageEvent().Subscribe([&](IPlayer&, IPlayer&, int, int) { ++notices; });
+    bot.PlayerDeadEvent().Subscribe([&](IPlayer&, IPlayer&) { ++notices; });
 
-  bot.GetDamage(5, *scene.attacker, {0, 0, 0});
-  EXPECT_EQ(reported, std::vector<int>{-4}) << "health is not clamped in the notification";
-  EXPECT_EQ(deaths, 1);
-  EXPECT_EQ(scene.attacker->levelUps, 2);
-  EXPECT_EQ(bot.CurHp(), 1);
-  EXPECT_TRUE(bot.GetIsDie());
+    bot.GetDamage(5, *scene.attacker, {1, 2, 3});
+    bot.GetDamage(Enemy::kMaxHp, *scene.attacker, {0, 0, 0});
+    scene.Frames(2);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(bot.CurHp(), hp);
+    EXPECT_EQ(scene.attacker->levelUps, credits);
+    EXPECT_EQ(scene.Count<HitEffect>(), 0u);
+    EXPECT_EQ(scene.Count<DeathEffect>(), deathEffects);
+    EXPECT_EQ(scene.fighters[0].main->Tag(), killed ? "Untagged" : "Enemy");
+  }
 }
 
 TEST(EnemyDamage, ABotThatDiesMidChargeNeverFires) {

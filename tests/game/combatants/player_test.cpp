@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/input.h"
@@ -674,7 +675,7 @@ TEST(PlayerCombat, DamageThatLeavesHealthShowsAHitEffectAtTheStrikeTurnedLikeThe
   EXPECT_EQ(scene.attacker->levelUps, 0);
 }
 
-TEST(PlayerCombat, TheKillingBlowRunsTheDeathStepsAndAHitOnTheDeadRunsThemAgain) {
+TEST(PlayerCombat, TheKillingBlowRunsTheDeathSteps) {
   PlayerScene scene;
   Notifications notifications(scene);
   scene.Kill();
@@ -692,15 +693,37 @@ TEST(PlayerCombat, TheKillingBlowRunsTheDeathStepsAndAHitOnTheDeadRunsThemAgain)
   ASSERT_EQ(deaths.size(), 1u);
   // Two up and one and a half along the facing (+z) from the root at (0, 0.5, 0).
   ExpectNear(deaths[0]->GetTransform().Position(), {0, 2.5f, 1.5f});
+}
 
-  scene.player->GetDamage(5, *scene.attacker, {});
-  EXPECT_EQ(notifications.log,
-            (std::vector<std::string>{"damage 0/100", "dead", "damage -5/100", "dead"}));
-  EXPECT_EQ(scene.player->CurHp(), -5);
-  EXPECT_EQ(notifications.killerCreditsBefore, (std::vector<int>{0, 1}));
-  EXPECT_EQ(scene.attacker->levelUps, 2);
-  scene.Frames(2);
-  EXPECT_EQ(scene.Count<DeathEffect>(), 2u);
+// Dead by a blow, or marked dead by a won match while still at full health: no later blow, from
+// anybody, changes health, notifies, shows an effect or credits a kill.
+TEST(PlayerCombat, ACharacterMarkedDeadTakesNoDamageAtAll) {
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "marked dead by a win");
+    PlayerScene scene;
+    if (killed) {
+      scene.Kill();
+    } else {
+      scene.player->SetIsDie(true);
+    }
+    const int hp = scene.player->CurHp();
+    scene.Frames(2);
+    const std::size_t deathEffects = scene.Count<DeathEffect>();
+    Notifications notifications(scene);
+    Raises raises(*scene.player);
+    const int credits = scene.attacker->levelUps;
+    scene.player->GetDamage(5, *scene.attacker, {1, 2, 3});
+    scene.player->GetDamage(Player::kMaxHp, *scene.attacker, {});
+    scene.player->GetDamage(Player::kMaxHp, *scene.player, {});
+    scene.Frames(2);
+    EXPECT_TRUE(notifications.log.empty());
+    EXPECT_EQ(scene.player->CurHp(), hp);
+    EXPECT_EQ(scene.attacker->levelUps, credits);
+    EXPECT_EQ(raises.enemyKilled, 0);
+    EXPECT_EQ(scene.Count<HitEffect>(), 0u);
+    EXPECT_EQ(scene.Count<DeathEffect>(), deathEffects);
+    EXPECT_EQ(scene.fighter.main->Tag(), killed ? "Untagged" : "Player");
+  }
 }
 
 TEST(PlayerCombat, KilledByItselfTheCharacterIsCreditedWithNothing) {
@@ -710,6 +733,57 @@ TEST(PlayerCombat, KilledByItselfTheCharacterIsCreditedWithNothing) {
   EXPECT_TRUE(scene.player->GetIsDie());
   EXPECT_EQ(scene.player->kills, 0);
   EXPECT_EQ(raises.enemyKilled, 0);
+}
+
+// The pose drawn for a fighter lies down along the clock of the animator state "Die", so it
+// stays a death pose only while that state holds and its clock runs on. The content's controller
+// is used, with its transitions, and the corpse keeps being struck the way a flame burns it.
+TEST(PlayerCombat, AfterAnyDeathTheDrawnPoseStaysADeathPose) {
+  struct Row {
+    const char* where;
+    eng::Vec3 position;
+    bool gravity;
+    eng::Vec2 stick;
+    int framesBefore;
+  };
+  const Row rows[] = {{"standing on the ground", Pads::kFloor, false, {0, 0}, 20},
+                      {"running on the ground", Pads::kFloor, false, {0, 1}, 20},
+                      {"in the air", {0, 2, 0}, true, {0, 1}, 3},
+                      {"in a trick", {0, 8, 0}, true, {0, 0}, 20},
+                      {"on a ramp", Pads::kSlope, false, {0, 0}, 20},
+                      {"boosting", Pads::kSlope, false, {0, 1}, 20}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    fixtures::FighterLayout layout;
+    layout.position = row.position;
+    layout.useGravity = row.gravity;
+    PlayerScene scene(layout);
+    Pads pads(scene.world);
+    eng::ResourceStore store(std::filesystem::path(GUNRUSH_CONTENT_DIR) / "resources");
+    eng::RegisterAnimationResources(store);
+    eng::Animator& animator = *scene.fighter.animator;
+    animator.SetController(store.Load<eng::AnimatorController>("Animators/Fighter"));
+    ASSERT_NE(animator.Controller(), nullptr);
+    scene.Stick(row.stick);
+    scene.Frames(row.framesBefore);
+    if (std::string_view(row.where) == "in a trick") {
+      ASSERT_EQ(animator.CurrentState().rfind("Trick", 0), 0u) << animator.CurrentState();
+    }
+    if (std::string_view(row.where) == "boosting") {
+      ASSERT_TRUE(animator.GetBool("BoostSpeed"));
+    }
+
+    scene.Kill();
+    float clock = animator.TimeInState();
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame % 5 == 0) scene.player->GetDamage(5, *scene.attacker, {});
+      scene.Frames(1);
+      ASSERT_EQ(animator.CurrentState(), "Die") << "frame " << frame;
+      ASSERT_GE(animator.TimeInState(), clock) << "the fall started over at frame " << frame;
+      clock = animator.TimeInState();
+    }
+    EXPECT_GT(clock, 1.5f);
+  }
 }
 
 // --- Respawn ---

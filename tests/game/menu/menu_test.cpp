@@ -124,6 +124,40 @@ TEST_F(MenuTest, PlayStoresTheTextUnchangedAndTheNextRunShowsIt) {
   }
 }
 
+// The input stops typing at 16 characters, as the content sets it, but a stored name longer than
+// that, or holding bytes that are no text, is shown and stored back as it was unless edited.
+TEST_F(MenuTest, AStoredNameIsShownAndStoredBackWholeUnlessThePlayerEditsIt) {
+  struct Row {
+    const char* what;
+    std::string stored;
+    std::string shown;
+    bool edit;
+    std::string storedAfter;
+  };
+  const std::string longName = "Александр_Великолепный_2024";
+  const Row rows[] = {
+      {"long, untouched", longName, longName, false, longName},
+      {"long, one character deleted", longName, longName, true, "Александр_Великолепный_202"},
+      {"bad bytes, untouched", "Kis\xffka\xc3", "Kis\xef\xbf\xbdka\xef\xbf\xbd", false,
+       "Kis\xffka\xc3"},
+      {"bad bytes, one character deleted", "Kis\xffka\xc3", "Kis\xef\xbf\xbdka\xef\xbf\xbd", true,
+       "Kis\xef\xbf\xbdka"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    {
+      MenuRun run(preferences_);
+      run.Store().SetString("Nickname", row.stored);
+      run.Field().characterLimit = 16;
+      run.Start();
+      EXPECT_EQ(run.Field().GetText(), row.shown);
+      if (row.edit) run.Field().Backspace();
+      run.Play();
+    }
+    MenuRun next(preferences_);
+    EXPECT_EQ(next.Store().GetString("Nickname", "missing"), row.storedAfter);
+  }
+}
+
 TEST_F(MenuTest, SelectingTheInputEmptiesItAndAnEmptyNameIsStoredAndShownEmpty) {
   {
     MenuRun run(preferences_);

@@ -48,7 +48,7 @@ TEST(RocketBulletFlight, ExplodesOnceJustPastItsRangeAndGoesOnFor100Ms) {
   const std::vector<eng::GameObject*> explosions = scene.Explosions();
   ASSERT_EQ(explosions.size(), 1u);
   EXPECT_LT(eng::Vec3::Distance(explosions[0]->GetTransform().Position(), {0, 1, 6}), 1e-4f);
-  EXPECT_EQ(BlastRadius(rocket), RocketBullet::kBlastRadius);
+  EXPECT_EQ(BlastRadius(rocket), 10.0f);
   scene.Frames(8);
   ASSERT_EQ(scene.Rockets(), 1u);
   EXPECT_LT(eng::Vec3::Distance(rocket.GetTransform().Position(), {0, 1, 14}), 1e-4f);
@@ -119,6 +119,24 @@ TEST(RocketBulletContact, StrikingUntaggedGroundHurtsOnlyThroughTheBlast) {
   EXPECT_TRUE(scene.ownerNamesake.hits.empty());
   EXPECT_TRUE(scene.outOfReach.hits.empty());
   EXPECT_EQ(scene.Positions(), before);
+}
+
+// The blast reaches 10 units from where the rocket explodes. A rocket crawling at one unit per
+// second explodes at its range almost where it was fired and stays there for the blast; the
+// bodies beside it, on either side, start a tenth of a unit inside and outside that reach.
+TEST(RocketBulletContact, TheBlastReachesTenUnitsAndNoFurther) {
+  RocketScene scene;
+  StubFighter& owner = scene.Fighter("Owner", {0, 0, -40});
+  // Body boxes reach half a unit to each side of the root.
+  StubFighter& inside = scene.Fighter("Inside", {10.4f, 0, 0}, "Enemy", false);
+  StubFighter& outside = scene.Fighter("Outside", {-10.6f, 0, 0}, "Player", false);
+  RocketBullet& rocket = scene.Fire(owner, {0, 1, 0}, 0.05f);
+  rocket.speed = 1.0f;
+  scene.Frames(30);
+  ASSERT_EQ(scene.Explosions().size(), 1u);
+  EXPECT_EQ(scene.Rockets(), 0u);
+  EXPECT_EQ(inside.hits.size(), 1u);
+  EXPECT_TRUE(outside.hits.empty());
 }
 
 TEST(RocketBulletContact, FliesThroughItsOwnerAndForeignTagsKeepingItsExplosion) {
