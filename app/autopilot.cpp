@@ -13,13 +13,13 @@ namespace {
 
 // Walls and boundary zones sit on this layer.
 constexpr std::uint32_t kObstacleMask = 1u << 10u;
-constexpr float kLookAhead = 3.0f;
 constexpr float kProbeRadius = 0.45f;
 // Moving less than this in a second, while pushing the stick, counts as being stuck.
 constexpr float kStuckSpeed = 1.0f;
 constexpr float kEscapeSeconds = 0.6f;
 // Closer than this the autopilot circles its target instead of running into it.
 constexpr float kCircleDistance = 2.5f;
+constexpr float kNoiseRedrawSeconds = 0.25f;
 
 eng::Vec3 Flat(const eng::Vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -33,6 +33,7 @@ void Autopilot::RefreshFighters(eng::World& world) {
   // The level's bot group comes on in the match manager's creation step, at the scene load.
   if (fightersOfLoad_ == world.SceneLoadCount() && playerObject_ != nullptr) return;
   fightersOfLoad_ = world.SceneLoadCount();
+  pending_.clear();  // what was seen in the last match does not steer this one
   playerObject_ = world.FindObject("Player");
   player_ = playerObject_ != nullptr ? playerObject_->GetComponent<IPlayer>() : nullptr;
   bots_.clear();
@@ -41,7 +42,10 @@ void Autopilot::RefreshFighters(eng::World& world) {
 
 eng::Vec2 Autopilot::Steer(eng::World& world) {
   RefreshFighters(world);
-  if (player_ == nullptr || player_->GetIsDie()) return {};
+  if (player_ == nullptr || player_->GetIsDie()) {
+    pending_.clear();
+    return {};
+  }
   const eng::Vec3 position = playerObject_->GetTransform().Position();
 
   const Enemy* nearest = nullptr;
@@ -64,7 +68,27 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   } else {
     direction = AvoidObstacles(world, position, direction);
   }
-  return {direction.x, direction.z};
+  return AsPlayed({direction.x, direction.z}, world.GetTime().Now(), world.GetTime().DeltaTime());
+}
+
+eng::Vec2 Autopilot::AsPlayed(eng::Vec2 stick, double now, float deltaTime) {
+  if (skill_.steeringNoiseDegrees > 0.0f) {
+    noiseSeconds_ -= deltaTime;
+    if (noiseSeconds_ <= 0.0f) {
+      noiseSeconds_ = kNoiseRedrawSeconds;
+      noiseDegrees_ = noiseRandom_.Range(-skill_.steeringNoiseDegrees, skill_.steeringNoiseDegrees);
+    }
+    const eng::Vec3 turned = Turned({stick.x, 0.0f, stick.y}, noiseDegrees_);
+    stick = {turned.x, turned.z};
+  }
+  if (skill_.reactionSeconds <= 0.0f) return stick;
+  pending_.push_back({now, stick});
+  while (pending_.size() > 1 && pending_[1].time <= now - skill_.reactionSeconds) {
+    pending_.pop_front();
+  }
+  // Until the first decision has had its reaction time, the player stands still.
+  return pending_.front().time <= now - skill_.reactionSeconds ? pending_.front().stick
+                                                               : eng::Vec2{};
 }
 
 bool Autopilot::IsBlocked(eng::World& world, const eng::Vec3& from,
@@ -72,7 +96,7 @@ bool Autopilot::IsBlocked(eng::World& world, const eng::Vec3& from,
   eng::RaycastHit hit;
   const eng::Vec3 origin = from + eng::Vec3::Up() * 0.8f;
   return world.Module<eng::PhysicsWorld>().SphereCast(origin, kProbeRadius, direction, hit,
-                                                      kLookAhead, kObstacleMask);
+                                                      skill_.lookAheadMetres, kObstacleMask);
 }
 
 eng::Vec3 Autopilot::AvoidObstacles(eng::World& world, const eng::Vec3& from, eng::Vec3 direction) {
