@@ -33,7 +33,9 @@ void Autopilot::RefreshFighters(eng::World& world) {
   // The level's bot group comes on in the match manager's creation step, at the scene load.
   if (fightersOfLoad_ == world.SceneLoadCount() && playerObject_ != nullptr) return;
   fightersOfLoad_ = world.SceneLoadCount();
-  pending_.clear();  // what was seen in the last match does not steer this one
+  // What was seen in the last match does not steer this one.
+  pending_.clear();
+  lastTarget_ = nullptr;
   playerObject_ = world.FindObject("Player");
   player_ = playerObject_ != nullptr ? playerObject_->GetComponent<IPlayer>() : nullptr;
   bots_.clear();
@@ -60,7 +62,8 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   }
   if (nearest == nullptr) return {};
 
-  eng::Vec3 direction = Flat(nearest->GetTransform().Position() - position).Normalized();
+  eng::Vec3 direction =
+      Flat(AimPoint(*nearest, world.GetTime().DeltaTime()) - position).Normalized();
   if (nearestDistance < kCircleDistance) direction = Turned(direction, 70.0f * preferredSide_);
   WatchForBeingStuck(position, world.GetTime().DeltaTime());
   if (escapeSeconds_ > 0.0f) {
@@ -69,6 +72,18 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
     direction = AvoidObstacles(world, position, direction);
   }
   return AsPlayed({direction.x, direction.z}, world.GetTime().Now(), world.GetTime().DeltaTime());
+}
+
+eng::Vec3 Autopilot::AimPoint(const Enemy& target, float deltaTime) {
+  const eng::Vec3 seen = target.GetTransform().Position();
+  if (skill_.leadSeconds <= 0.0f) return seen;
+  eng::Vec3 aim = seen;
+  if (&target == lastTarget_ && deltaTime > 0.0f) {
+    aim = seen + (seen - lastTargetPosition_) * (skill_.leadSeconds / deltaTime);
+  }
+  lastTarget_ = &target;
+  lastTargetPosition_ = seen;
+  return aim;
 }
 
 eng::Vec2 Autopilot::AsPlayed(eng::Vec2 stick, double now, float deltaTime) {

@@ -28,6 +28,9 @@ struct AutopilotSkill {
   float steeringNoiseDegrees = 0.0f;
   // How far ahead, in metres, a wall or boundary zone is seen in time to swerve.
   float lookAheadMetres = 3.0f;
+  // Runs at where the target will be this many seconds from now, judged from how it moved
+  // in the last frame, rather than at where it is.
+  float leadSeconds = 0.0f;
 };
 
 // A joystick for the player's character that plays like a person would: it runs at the nearest
@@ -51,6 +54,7 @@ class Autopilot {
   void WatchForBeingStuck(const eng::Vec3& position, float deltaTime);
   // The decision as a player of this skill carries it out: wobbled, and late.
   eng::Vec2 AsPlayed(eng::Vec2 stick, double now, float deltaTime);
+  eng::Vec3 AimPoint(const Enemy& target, float deltaTime);
 
   struct Decision {
     double time = 0.0;
@@ -74,6 +78,8 @@ class Autopilot {
   float noiseDegrees_ = 0.0f;
   float noiseSeconds_ = 0.0f;
   std::deque<Decision> pending_;
+  const Enemy* lastTarget_ = nullptr;
+  eng::Vec3 lastTargetPosition_;
 };
 
 }  // namespace gunrush

@@ -10,7 +10,10 @@ AutopilotSkill ProfileOf(Skill skill) {
     case Skill::kAverage:
       return {};
     case Skill::kExpert:
-      return {.reactionSeconds = 0.0f, .steeringNoiseDegrees = 0.0f, .lookAheadMetres = 4.5f};
+      return {.reactionSeconds = 0.0f,
+              .steeringNoiseDegrees = 0.0f,
+              .lookAheadMetres = 4.5f,
+              .leadSeconds = 0.1f};
   }
   return {};
 }
