@@ -68,9 +68,8 @@ std::optional<LabRun> PlayVariant(RunnerOptions options, const std::string& labe
     error = "variant " + label + " could not be played";
     return std::nullopt;
   }
-  std::optional<LabRun> run = ReadRunDocument(nlohmann::json::parse(summary.str()), error);
-  if (run) run->label = label;
-  return run;
+  // A played variant is told apart by its options, which its description shows.
+  return ReadRunDocument(nlohmann::json::parse(summary.str()), error);
 }
 
 }  // namespace

@@ -109,18 +109,23 @@ class ReportBuilder {
 
 ReportBuilder::ReportBuilder(const std::vector<LabRun>& runs) {
   std::set<int> levels;
-  double longest = 1.0;
+  std::vector<double> lengths;
   double mostKills = 0.0;
   for (const LabRun& run : runs) {
     views_.push_back({&run, TallyByLevel(run)});
     for (const LabMatch& match : run.matches) {
       levels.insert(match.level);
-      longest = std::max(longest, match.seconds);
+      lengths.push_back(match.seconds);
       mostKills = std::max(mostKills, static_cast<double>(match.kills));
     }
   }
   levels_.assign(levels.begin(), levels.end());
-  secondsBins_.width = NiceStep(longest / 12.0);
+  // A few timeouts would squeeze every other match into the first bars: the axis ends at the
+  // 95th percentile, and the last bar holds the longer matches too.
+  std::sort(lengths.begin(), lengths.end());
+  const double longest =
+      lengths.empty() ? 1.0 : std::max(1.0, lengths[(lengths.size() - 1) * 95 / 100]);
+  secondsBins_.width = NiceStep(longest / 15.0);
   secondsBins_.count = std::max(1, static_cast<int>(std::ceil(longest / secondsBins_.width)));
   killBins_.width = NiceStep((mostKills + 1.0) / 24.0);
   killBins_.count = static_cast<int>(std::floor(mostKills / killBins_.width)) + 1;
@@ -280,11 +285,15 @@ std::string ReportBuilder::HistogramChart(const RunView& view, Measure measure) 
           left + (right - left) * std::min(1.0, mean.mean / (binning.width * binning.count));
       svg.Line(x, top - 2, x, bottom, kAccent, 1.5, true);
     }
+    // Seconds are marked at bin edges; kills, being whole, under the middle of their bin.
     const double end = binning.width * binning.count;
-    svg.Text(left, bottom + 14, "0", Anchor::kMiddle, 10, kMuted);
-    svg.Text((left + right) / 2, bottom + 14, Formatted("%.0f", end / 2), Anchor::kMiddle, 10,
-             kMuted);
-    svg.Text(right, bottom + 14, Formatted("%.0f", end), Anchor::kMiddle, 10, kMuted);
+    const double tickStep = NiceStep(end / 5.0);
+    const double shift = seconds ? 0.0 : 0.5 * binning.width;
+    for (double tick = 0.0; tick + shift <= end + 1e-9; tick += tickStep) {
+      const double x = left + (right - left) * (tick + shift) / end;
+      svg.Line(x, bottom, x, bottom + 3, kMuted);
+      svg.Text(x, bottom + 14, Formatted("%.0f", tick), Anchor::kMiddle, 10, kMuted);
+    }
     svg.Text((left + right) / 2, bottom + 28, seconds ? "seconds" : "kills by the player",
              Anchor::kMiddle, 10, kMuted);
   }
@@ -475,7 +484,9 @@ std::string ReportBuilder::Page() const {
   html += Section("Results per level",
                   "Share of matches won, lost and timed out, with 95% Wilson intervals.",
                   [this](const RunView& view) { return OutcomeChart(view); });
-  html += Section("Match time", "Share of matches by length; the dashed line is the mean.",
+  html += Section("Match time",
+                  "Share of matches by length; the dashed line is the mean. The last bar also "
+                  "holds the longest twentieth of all matches, which run past the axis.",
                   [this](const RunView& view) { return HistogramChart(view, Measure::kSeconds); });
   html += Section("Kills per match",
                   "Share of matches by the player's kills; the dashed line is "
@@ -530,8 +541,8 @@ int WriteComparisonReport(const LabRun& a, const LabRun& b, const std::filesyste
                           std::ostream& err) {
   LabRun first = a;
   LabRun second = b;
-  first.label = "A: " + a.label;
-  second.label = "B: " + b.label;
+  first.label = a.label.empty() ? "A" : "A: " + a.label;
+  second.label = b.label.empty() ? "B" : "B: " + b.label;
   return WritePage(ReportPage({first, second}), file, err);
 }
 

@@ -75,7 +75,8 @@ std::vector<LevelComparison> CompareRuns(const LabRun& a, const LabRun& b) {
 }
 
 std::string DescribeRun(const LabRun& run) {
-  std::string text = run.label + ": " + std::to_string(run.matches.size()) + " matches, seed " +
+  std::string text = (run.label.empty() ? "" : run.label + ": ") +
+                     std::to_string(run.matches.size()) + " matches, seed " +
                      std::to_string(run.seed) + ", " +
                      (run.input == "autopilot" ? "skill " + run.skill : run.input + " player");
   if (!run.content.empty()) text += ", content " + run.content;
@@ -85,7 +86,7 @@ std::string DescribeRun(const LabRun& run) {
 void PrintComparison(std::ostream& out, const LabRun& a, const LabRun& b,
                      const std::vector<LevelComparison>& levels) {
   out << "gunrush compare (95% intervals; B-A significant when its interval leaves out 0)\n"
-      << "  A = " << DescribeRun(a) << "\n  B = " << DescribeRun(b) << "\n";
+      << "  A: " << DescribeRun(a) << "\n  B: " << DescribeRun(b) << "\n";
   int significant = 0;
   for (const LevelComparison& level : levels) {
     out << "level " << level.level << "\n";
@@ -101,7 +102,7 @@ void PrintComparison(std::ostream& out, const LabRun& a, const LabRun& b,
   out << significant << " of " << 3 * levels.size() << " differences significant\n";
   for (const LabRun* run : {&a, &b}) {
     for (const std::string& warning : run->warnings) {
-      out << "warning (" << run->label << "): " << warning << "\n";
+      out << "warning (" << (run == &a ? "A" : "B") << "): " << warning << "\n";
     }
   }
 }

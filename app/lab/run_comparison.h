@@ -25,7 +25,7 @@ struct LevelComparison {
 // Every level that either run played, in order.
 std::vector<LevelComparison> CompareRuns(const LabRun& a, const LabRun& b);
 
-// What a run was: its label, matches, seed, skill, input and content.
+// What a run was: its label (when it has one), matches, seed, skill, input and content.
 std::string DescribeRun(const LabRun& run);
 
 void PrintComparison(std::ostream& out, const LabRun& a, const LabRun& b,

@@ -150,9 +150,8 @@ TEST_F(CompareFiles, PlaysBothVariantsOnTheSameSeeds) {
             0)
       << err_.str();
   const std::string text = out_.str();
-  EXPECT_NE(text.find("A = A: 2 matches, seed 5, skill average"), std::string::npos) << text;
-  EXPECT_NE(text.find("B = B: 2 matches, seed 5, skill novice, content"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("A: 2 matches, seed 5, skill average"), std::string::npos) << text;
+  EXPECT_NE(text.find("B: 2 matches, seed 5, skill novice, content"), std::string::npos) << text;
   EXPECT_NE(text.find("level 1"), std::string::npos) << text;
 }
 
