@@ -53,7 +53,8 @@ Headless and screenshot options:
   --autopilot          the player is steered by the autopilot (default)
   --idle               the player's stick stays centred; the summary warns when it wins
   --skill NAME         how well the autopilot plays: novice (late, wobbly, sees walls late),
-                       average (default) or expert (sees walls earlier)
+                       average (the default, as it always played) or expert (sees walls
+                       earlier and runs where its target is going)
   --replay FILE        play back a recorded run (its seed, levels, nickname and sticks)
   --record FILE        write this run's seed, levels, nickname and sticks to FILE
   --json               print the summary as one JSON document
