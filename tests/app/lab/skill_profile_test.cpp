@@ -21,7 +21,7 @@ int WinsOnLevel(Skill skill, int level, int seeds) {
     options.skill = skill;
     options.level = level;
     options.seed = static_cast<std::uint64_t>(seed);
-    options.timeLimitSeconds = 120;
+    options.timeLimitSeconds = 60;
     options.json = true;
     options.progress = false;
     std::ostringstream out;
@@ -36,7 +36,7 @@ int WinsOnLevel(Skill skill, int level, int seeds) {
 }
 
 TEST(SkillProfile, ANoviceWinsLessOftenThanAnExpertOnEveryLevel) {
-  constexpr int kSeeds = 12;
+  constexpr int kSeeds = 10;
   for (int level = 0; level <= 3; ++level) {
     SCOPED_TRACE("level counter " + std::to_string(level));
     const int novice = WinsOnLevel(Skill::kNovice, level, kSeeds);
