@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,8 @@ TEST(LabHooks, TheCommandLineReadsSkillReportAndCompare) {
 }
 
 TEST(LabHooks, AHeadlessRunWritesItsReportOrSaysWhyNot) {
-  const std::filesystem::path page =
-      std::filesystem::temp_directory_path() / "gunrush-lab-hooks-report.html";
+  const std::filesystem::path page = std::filesystem::temp_directory_path() /
+                                     ("gunrush-lab-hooks-" + std::to_string(getpid()) + ".html");
   RunnerOptions options;
   options.matches = 2;
   options.timeLimitSeconds = 20;

@@ -1,6 +1,7 @@
 #include "app/lab/run_comparison.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -45,9 +46,10 @@ nlohmann::json Matches(const nlohmann::json& match) {
 class CompareFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps apart runs of these tests side by side (two builds, two checkouts).
     folder_ = std::filesystem::temp_directory_path() /
-              ("gunrush-compare-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("gunrush-compare-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override {
