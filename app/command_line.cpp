@@ -6,6 +6,8 @@
 #include "app/number_text.h"
 #include "game/match/level.h"
 
+#include "app/lab/skill_profile.h"
+
 namespace gunrush {
 
 const char* UsageText() {
@@ -19,6 +21,12 @@ Modes:
   --check-content      load both scenes and every resource and report each broken piece
   --screenshot FILE    render to a PNG after --frames frames, offscreen (no display needed)
   --help               show this text
+  compare A.json B.json [--report FILE]
+                       compare two runs' --json summaries level by level: win rates, match
+                       time and kills with 95% intervals, and whether B differs from A
+  compare [run options] [--content-b DIR] [--skill-b NAME] [--report FILE]
+                       play variant A (the run options) and variant B (A with B's content
+                       folder or skill) on the same seeds, and compare them
 
 Headless and screenshot options:
   --level N            the level of the first match, 1 to 4 as players count them (default 1);
@@ -27,12 +35,16 @@ Headless and screenshot options:
   --matches N          number of matches; consecutive wins advance the level (default 1)
   --time-limit S       game seconds per match before it counts as a timeout (default 300)
   --autopilot          the player is steered by the autopilot (default)
-  --idle               the player's stick stays centred
+  --idle               the player's stick stays centred; the summary warns when it wins
+  --skill NAME         how well the autopilot plays: novice (late, wobbly, sees walls late),
+                       average (the default, as it always played) or expert (sees walls
+                       earlier and runs where its target is going)
   --replay FILE        play back a recorded run (its seed, levels, nickname and sticks); a
                        damaged file or one whose header these options would refuse is refused
   --record FILE        write this run's seed, levels, nickname and sticks to FILE, which must
                        be writable before the first match starts
   --json               print the summary as one JSON document
+  --report FILE        also write an HTML page with plots of the run (self-contained)
   --no-progress        no progress bar on standard error
   --frames N           frames to run before a screenshot (default 300)
   --shot NAME          a ready-made screenshot: menu, match (play pressed, the autopilot
@@ -48,6 +60,10 @@ A second signal ends it at once. Bad options exit with 2.
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
+  if (!arguments.empty() && arguments.front() == "compare") {
+    line.mode = Mode::kCompare;
+    return line;
+  }
   const auto fail = [&line](std::string message) {
     line.error = std::move(message);
     return line;
@@ -116,6 +132,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--record") {
       if (!value(text)) return fail("--record needs a file name");
       line.runner.recordFile = text;
+    } else if (flag == "--skill") {
+      const auto skill = value(text) ? lab::ParseSkill(text) : std::nullopt;
+      if (!skill) return fail("--skill needs one of novice, average, expert");
+      line.runner.skill = *skill;
+    } else if (flag == "--report") {
+      if (!value(text)) return fail("--report needs a file name");
+      line.runner.reportFile = text;
     } else if (flag == "--json") {
       line.runner.json = true;
     } else if (flag == "--no-progress") {

@@ -8,7 +8,7 @@
 
 namespace gunrush {
 
-enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kHelp };
+enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kHelp, kCompare };
 
 struct CommandLine {
   Mode mode = Mode::kPlay;
@@ -27,7 +27,8 @@ struct CommandLine {
   std::optional<std::string> error;
 };
 
-// Reads the program's arguments (without the program name).
+// Reads the program's arguments (without the program name). A first argument "compare" selects
+// the comparison, whose own arguments the balance lab reads.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 const char* UsageText();

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/headless_runner.h"
+#include "app/lab/compare_command.h"
 #include "app/menu_demo.h"
 #include "app/screenshot.h"
 #include "app/window_main.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
                                    std::cout);
     case gunrush::Mode::kScreenshot:
       return TakeScreenshot(line);
+    case gunrush::Mode::kCompare:
+      return gunrush::lab::RunCompare({arguments.begin() + 1, arguments.end()}, std::cout,
+                                      std::cerr);
     case gunrush::Mode::kPlay:
       return Play(line);
   }
