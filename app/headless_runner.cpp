@@ -293,8 +293,8 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
     recorded = false;
   }
   const std::string digest = runDigest.Hex();
-  nlohmann::json summary = SummaryJson(levels, played, simulated, wall.count(), digest, options,
-                                         stopSignal);
+  nlohmann::json summary =
+      SummaryJson(levels, played, simulated, wall.count(), digest, options, stopSignal);
   lab::AddLabFields(summary, options);
   if (options.json) {
     out << summary.dump(2) << "\n";
