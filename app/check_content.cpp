@@ -32,6 +32,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/content_paths.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/resource_store.h"
 #include "engine/scene/transform.h"
@@ -405,7 +406,8 @@ class ContentCheck {
         } else if (const auto* animator = dynamic_cast<const eng::Animator*>(component.get())) {
           CheckControllerPath(file, PathOf(object, top), animator->controllerPath);
         }
-        if (!sprite.empty() && !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
+        if (!sprite.empty() && IsFollowable(file, PathOf(object, top), sprite) &&
+            !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
             reported_.insert(file + "|" + sprite).second) {
           report_.At(file, PathOf(object, top), "sprite " + Quoted(sprite) + " not found");
         }
@@ -415,15 +417,24 @@ class ContentCheck {
 
   void CheckControllerPath(const std::string& file, const std::string& at,
                            const std::string& path) {
-    if (path.empty()) {
-      report_.At(file, at, "animator without a controller");
-    } else if (!fs::is_regular_file(root_ / "resources" / (path + ".json"))) {
+    if (path.empty()) return report_.At(file, at, "animator without a controller");
+    if (!IsFollowable(file, at, path)) return;
+    if (!fs::is_regular_file(root_ / "resources" / (path + ".json"))) {
       if (reported_.insert(file + "|" + path).second) {
         report_.At(file, at, "animator controller " + Quoted(path) + " not found");
       }
-    } else {
-      LoadController(path);
+      return;
     }
+    LoadController(path);
+  }
+
+  // A resource path written in content is looked up only when the game would follow it too:
+  // the game's own rule, so no file outside the resources folder is ever read or vouched for.
+  bool IsFollowable(const std::string& file, const std::string& at, const std::string& path) {
+    std::string why;
+    if (eng::IsSafeResourcePath(path, why)) return true;
+    if (reported_.insert(file + "|" + path).second) report_.At(file, at, why);
+    return false;
   }
 
   // --- Projectiles, effects and icons the match manager and the HUD load ---

@@ -255,7 +255,27 @@ INSTANTIATE_TEST_SUITE_P(
                       controller["transitions"] = kept;
                     });
                   },
-                  "resources/Animators/Fighter.json: no state \"Fire_Shot\"", ""}),
+                  "resources/Animators/Fighter.json: no state \"Fire_Shot\"", ""},
+        // The game refuses these paths although each reaches a valid file, so the check must too.
+        BreakCase{"ControllerPathClimbsOutOfTheResources",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Characters/Bot.json", [](json& bot) {
+                      bot["components"][3]["controller"] = "../resources/Animators/Fighter";
+                    });
+                  },
+                  "resources/Characters/Bot.json: \"Bot\": resource path "
+                  "\"../resources/Animators/Fighter\"",
+                  "must be relative"},
+        BreakCase{
+            "SpritePathClimbsOutOfTheResources",
+            [](const ContentCopy& c) {
+              c.Edit("resources/Characters/Player.json", [](json& player) {
+                ChildAt(player, {0, 1, 0})["components"][0]["sprite"] = "../resources/UI/RangeFan";
+              });
+            },
+            "resources/Characters/Player.json: \"Player/PlayerMain/Range/RangeMarker\": "
+            "resource path \"../resources/UI/RangeFan\"",
+            "must be relative"}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
