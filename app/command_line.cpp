@@ -35,6 +35,9 @@ Modes:
   --headless           play matches without a window, as fast as the machine allows
   --check-content      load both scenes and every resource and report each broken piece
   --screenshot FILE    render to a PNG after --frames frames, offscreen (no display needed)
+  --sound list         list the game's sounds
+  --sound NAME --out FILE.wav
+                       write one sound to a WAV file to listen to
   --help               show this text
 
 Headless and screenshot options:
@@ -79,6 +82,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--screenshot") {
       if (!value(line.screenshotFile)) return fail("--screenshot needs a file name");
       line.mode = Mode::kScreenshot;
+    } else if (flag == "--sound") {
+      if (!value(line.sound)) return fail("--sound needs a sound's name or \"list\"");
+      line.mode = Mode::kSound;
+    } else if (flag == "--out") {
+      if (!value(line.soundOut)) return fail("--out needs a file name");
     } else if (flag == "--frames") {
       if (!value(text) || !ParseNumber(text, line.screenshotFrames) || line.screenshotFrames < 1) {
         return fail("--frames needs a whole number of at least 1");

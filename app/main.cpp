@@ -6,6 +6,7 @@
 #include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/game_sound.h"
 #include "app/headless_runner.h"
 #include "app/menu_demo.h"
 #include "app/screenshot.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
                                    std::cout);
     case gunrush::Mode::kScreenshot:
       return TakeScreenshot(line);
+    case gunrush::Mode::kSound:
+      return gunrush::RunSoundTool(line.runner.contentRoot.empty()
+                                       ? gunrush::GameApp::DefaultContentRoot()
+                                       : line.runner.contentRoot,
+                                   line.sound, line.soundOut, std::cout, std::cerr);
     case gunrush::Mode::kPlay:
       return Play(line);
   }

@@ -57,6 +57,7 @@ GameAppOptions AppOptions(const WebGameOptions& options) {
   app.analyticsFile = options.analyticsFile;
   app.seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  app.sound = SoundOutput::kDevice;
   return app;
 }
 
