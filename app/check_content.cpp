@@ -21,6 +21,7 @@
 #include "app/component_types.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/sound_bank.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
@@ -337,7 +338,12 @@ class ContentCheck {
     const std::string extension = relative.extension().string();
     const bool isController = *relative.begin() == fs::path(kControllerFolder);
     std::string error;
-    if (extension == ".json" && isController) {
+    if (extension == ".json" && *relative.begin() == fs::path("Sounds")) {
+      // A sound's parameters, not an object tree.
+      if (!eng::LoadSoundPatchFile(file, error)) {
+        report_.In("resources/" + relative.generic_string(), error);
+      }
+    } else if (extension == ".json" && isController) {
       LoadController(resourcePath);
     } else if (extension == ".json") {
       auto tree = loader_.BuildTemplate(resourcePath, error);
