@@ -236,6 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                   },
                   "scenes/Menu.json: \"Canvas/InputField/Text Area/Placeholder\": missing", ""},
+        BreakCase{"SoundFrequencyOutOfRange",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Sounds/Shotgun.json",
+                           [](json& sound) { sound["layers"][1]["frequency"] = 5; });
+                  },
+                  "resources/Sounds/Shotgun.json: layers[1].frequency: expected a number", ""},
         BreakCase{"AnalyticsAfterManager",
                   [](const ContentCopy& c) {
                     c.Edit("scenes/Main.json", [](json& scene) {
