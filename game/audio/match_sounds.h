@@ -5,7 +5,6 @@
 
 namespace eng {
 class GameObject;
-class Vec3;
 }  // namespace eng
 
 namespace gunrush {
