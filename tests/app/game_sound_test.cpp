@@ -158,6 +158,18 @@ TEST_F(GameSoundTest, TheMenusSoundToggleFlipsTheStoredSettingAndSaysSo) {
   EXPECT_FALSE(world.Module<eng::AudioSystem>().IsMuted());
 }
 
+TEST_F(GameSoundTest, WithoutASoundOutputTheGamePlaysOnSilentWithOneWarning) {
+  auto app = MakeApp(SoundOutput::kDevice);
+  ASSERT_TRUE(app->Start("Menu"));
+  eng::AudioDevice* device = app->World().Module<eng::AudioSystem>().Device();
+  ASSERT_NE(device, nullptr);
+  if (device->Name() != "silent")
+    GTEST_SKIP() << "this machine has a sound output: " << device->Name();
+  EXPECT_EQ(log_.WarningCount(), 1);
+  EXPECT_EQ(log_.ErrorCount(), 0);
+  EXPECT_NE(logText_.str().find("playing silent"), std::string::npos) << logText_.str();
+}
+
 // The same seeded matches, played without a sound module, with sound on a silent device, and
 // with sound switched off in the preferences, end in the same state.
 TEST_F(GameSoundTest, MatchesEndTheSameWithSoundOnOffOrAbsent) {

@@ -214,3 +214,22 @@ TEST(AudioSystem, ALostDeviceGivesWayToASilentOneWithOneWarning) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// On a machine without a sound card the sound library's backends would write their own
+// complaints to standard error; the device says why in one line of its own instead.
+TEST(OpenAlDevice, TheDefaultOutputOpensOrSaysWhyWithoutTheLibrarysNoise) {
+  testing::internal::CaptureStderr();
+  std::string error;
+  const std::unique_ptr<OpenAlDevice> device = OpenAlDevice::OpenDefault(error);
+  const std::string noise = testing::internal::GetCapturedStderr();
+  if (device == nullptr) {
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_EQ(noise, "");
+}
+
+}  // namespace
+}  // namespace eng
