@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/fixtures/pin_in_front.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
 #include "app/state_digest.h"
@@ -44,15 +45,6 @@ class GameSoundTest : public testing::Test {
   std::ostringstream logText_;
   eng::Log log_{logText_};
 };
-
-// Holds a bot still just in front of the player's muzzle, facing away so it cannot shoot back.
-void PinInFront(Enemy& bot, const Player& player) {
-  const eng::Transform& muzzle = *player.GetSpawnBullet();
-  eng::Transform& transform = bot.GetTransform();
-  transform.SetPosition(player.GetTransform().Position() + muzzle.Forward() * 3.0f);
-  transform.SetRotation(player.GetTransform().Rotation());
-  if (auto* body = bot.GetGameObject().GetComponent<eng::Rigidbody>()) body->SetVelocity({});
-}
 
 // Where `wanted` appears in order within `heard`, each after the one before; -1 when it does not.
 std::vector<int> FindInOrder(const std::vector<std::string>& heard,
