@@ -1,7 +1,9 @@
 #include "engine/audio/sound_patch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace eng {
@@ -70,6 +72,15 @@ class FieldReader {
     for (const auto& choice : choices) expected += std::string(" \"") + choice.first + "\"";
     Fail(field, expected);
   }
+  // Every key must be one of `known`: a misspelt parameter would otherwise be quietly ignored.
+  void OnlyKnown(std::initializer_list<const char*> known) {
+    for (const auto& [key, value] : object_.items()) {
+      if (std::find_if(known.begin(), known.end(), [&](const char* name) { return key == name; }) ==
+          known.end()) {
+        return Fail(key, "is not a sound parameter");
+      }
+    }
+  }
   void Fail(const std::string& field, const std::string& what) {
     if (!ok_) return;
     ok_ = false;
@@ -108,6 +119,8 @@ bool ReadLayer(const json& in, const std::string& prefix, SoundLayer& layer, std
   if (!in.is_object())
     return (error = prefix.substr(0, prefix.size() - 1) + ": expected an object", false);
   FieldReader read(in, prefix, error);
+  read.OnlyKnown({"wave", "frequency", "frequencyEnd", "gain", "delay", "attack", "hold", "decay",
+                  "length", "lowpass", "highpass", "drive", "repeat", "interval", "pitchStep"});
   read.Choice("wave", kWaves, layer.wave, true);
   // Noise has no pitch; its colour comes from the filters.
   read.Number("frequency", kLowestHz, kHighestHz, layer.frequency, layer.wave != Waveform::kNoise);
@@ -136,6 +149,8 @@ std::optional<SoundPatch> ParseSoundPatch(const json& document, std::string name
   SoundPatch patch;
   patch.name = std::move(name);
   FieldReader read(document, "", error);
+  read.OnlyKnown(
+      {"duration", "gain", "group", "positional", "limit", "priority", "loop", "layers"});
   read.Number("duration", 0.02f, 4.0f, patch.duration, true);
   read.Number("gain", 0.05f, 1.0f, patch.gain);
   read.Choice("group", kGroups, patch.group);

@@ -68,6 +68,22 @@ void MatchSounds::Play(const char* sound, const IPlayer* at) const {
 void MatchSounds::OnFrame() {
   WatchPlayer();
   WatchPanels();
+  KeepMusicGoing();
+}
+
+void MatchSounds::KeepMusicGoing() {
+  eng::AudioSystem* audio = GetWorld().FindModule<eng::AudioSystem>();
+  if (audio == nullptr || !audio->IsStarted()) return;
+  const bool isOver = wasWinShown_ || wasLossShown_;
+  if (isOver) {
+    audio->Stop(music_);
+  } else if (!audio->IsMuted() && !audio->IsPlaying(music_)) {
+    music_ = audio->Play("Music");
+  }
+}
+
+void MatchSounds::OnRemoved() {
+  if (eng::AudioSystem* audio = GetWorld().FindModule<eng::AudioSystem>()) audio->Stop(music_);
 }
 
 void MatchSounds::WatchPlayer() {

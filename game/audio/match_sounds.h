@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/audio_system.h"
 #include "engine/scene/component.h"
 #include "engine/scene/life_token.h"
 
@@ -20,7 +21,9 @@ class Player;
 //   "NextGun";
 // - the player's ramp boost starting: "RampBoost"; landing after a jump high enough for a trick:
 //   "TrickLanding";
-// - the win and loss panels showing: "WinJingle", "LossSting".
+// - the win and loss panels showing: "WinJingle", "LossSting";
+// - a quiet "Music" loop for the length of the match, until a panel shows (started again when
+//   sound is switched back on).
 // The player's gun emitters get a priority bonus, so its own shots win voices over the bots'.
 class MatchSounds : public eng::ComponentOf<MatchSounds> {
  public:
@@ -30,12 +33,14 @@ class MatchSounds : public eng::ComponentOf<MatchSounds> {
   // Every fighter exists by now (the level's group was switched on at creation).
   void OnStart() override;
   void OnFrame() override;
+  void OnRemoved() override;
 
  private:
   void Listen(IPlayer& fighter);
   void Play(const char* sound, const IPlayer* at) const;
   void WatchPlayer();
   void WatchPanels();
+  void KeepMusicGoing();
 
   Player* player_ = nullptr;
   eng::Ref<eng::GameObject> winPanel_;
@@ -44,6 +49,7 @@ class MatchSounds : public eng::ComponentOf<MatchSounds> {
   bool wasLossShown_ = false;
   bool wasBoosted_ = false;
   bool isTrickJump_ = false;
+  eng::SoundHandle music_;
 };
 
 }  // namespace gunrush

@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"duration": 1, "layers": [{"wave": "noise", "length": 0.1},
                     {"wave": "noise", "length": 0.1, "repeat": 2.5}]})",
                  "layers[1].repeat: expected a whole number from 1 to 16"},
+        BadPatch{"MisspeltLayerParameter",
+                 R"({"duration": 1, "layers": [{"wave": "noise", "length": 0.1, "lowPass": 300}]})",
+                 "layers[0].lowPass: is not a sound parameter"},
         BadPatch{"LimitZero", R"({"duration": 1, "limit": 0, "layers": []})",
                  "limit: expected a whole number from 1 to 16"}),
     [](const testing::TestParamInfo<BadPatch>& info) { return info.param.name; });
