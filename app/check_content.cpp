@@ -22,6 +22,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
@@ -410,6 +411,10 @@ class ContentCheck {
           sprite = renderer->spritePath;
         } else if (const auto* animator = dynamic_cast<const eng::Animator*>(component.get())) {
           CheckControllerPath(file, PathOf(object, top), animator->controllerPath);
+        } else if (const auto* emitter = dynamic_cast<const eng::SoundEmitter*>(component.get())) {
+          if (!fs::is_regular_file(root_ / "resources" / "Sounds" / (emitter->sound + ".json"))) {
+            report_.At(file, PathOf(object, top), "sound " + Quoted(emitter->sound) + " not found");
+          }
         }
         if (!sprite.empty() && !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
             reported_.insert(file + "|" + sprite).second) {

@@ -242,6 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
                            [](json& sound) { sound["layers"][1]["frequency"] = 5; });
                   },
                   "resources/Sounds/Shotgun.json: layers[1].frequency: expected a number", ""},
+        BreakCase{"EmitterNamesAMissingSound",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Particles/RocketExplosion.json",
+                           [](json& blast) { blast["components"][0]["sound"] = "Boom"; });
+                  },
+                  "resources/Particles/RocketExplosion.json: \"RocketExplosion\": sound \"Boom\" "
+                  "not found",
+                  ""},
         BreakCase{"AnalyticsAfterManager",
                   [](const ContentCopy& c) {
                     c.Edit("scenes/Main.json", [](json& scene) {
