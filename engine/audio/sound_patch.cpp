@@ -74,9 +74,10 @@ class FieldReader {
   }
   // Every key must be one of `known`: a misspelt parameter would otherwise be quietly ignored.
   void OnlyKnown(std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : object_.items()) {
-      if (std::find_if(known.begin(), known.end(), [&](const char* name) { return key == name; }) ==
-          known.end()) {
+    for (const auto& item : object_.items()) {
+      const std::string& key = item.key();
+      const auto isKey = [&key](const char* name) { return key == name; };
+      if (std::find_if(known.begin(), known.end(), isKey) == known.end()) {
         return Fail(key, "is not a sound parameter");
       }
     }
