@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/fixtures/pin_in_front.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
@@ -160,6 +163,34 @@ TEST_F(GameSoundTest, WithoutASoundOutputTheGamePlaysOnSilentWithOneWarning) {
   EXPECT_EQ(log_.WarningCount(), 1);
   EXPECT_EQ(log_.ErrorCount(), 0);
   EXPECT_NE(logText_.str().find("playing silent"), std::string::npos) << logText_.str();
+}
+
+TEST(SoundTool, ListsTheSoundsAndWritesOneAsAWavFile) {
+  const CommandLine line = ParseCommandLine({"--sound", "Shotgun", "--out", "shot.wav"});
+  ASSERT_FALSE(line.error);
+  EXPECT_EQ(line.mode, Mode::kSound);
+  EXPECT_EQ(line.sound, "Shotgun");
+  EXPECT_EQ(line.soundOut, "shot.wav");
+
+  const std::filesystem::path content = GameApp::DefaultContentRoot();
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSoundTool(content, "list", {}, out, err), 0);
+  const std::string listed = out.str();
+  EXPECT_NE(listed.find("RocketBlast"), std::string::npos);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 19) << listed;
+
+  const auto file = std::filesystem::temp_directory_path() / "gunrush-sound-tool-test.wav";
+  EXPECT_EQ(RunSoundTool(content, "Shotgun", file, out, err), 0) << err.str();
+  std::ifstream in(file, std::ios::binary);
+  std::string header(4, '\0');
+  in.read(header.data(), 4);
+  EXPECT_EQ(header, "RIFF");
+  EXPECT_EQ(std::filesystem::file_size(file), 44u + 2u * 26460u);  // 0.6 s at 44.1 kHz
+  std::filesystem::remove(file);
+
+  EXPECT_EQ(RunSoundTool(content, "Kazoo", file, out, err), 2);
+  EXPECT_NE(err.str().find("no sound named \"Kazoo\""), std::string::npos);
 }
 
 // The same seeded matches, played without a sound module, with sound on a silent device, and
