@@ -48,17 +48,36 @@ float Oscillator(Waveform wave, double phase, NoiseSource& noise) {
   return 0.0f;
 }
 
-float Envelope(const SoundLayer& layer, double t) {
-  double level = 1.0;
-  if (t < layer.attack) {
-    level = t / layer.attack;
-  } else if (t > layer.attack + layer.hold) {
-    level = std::exp(-(t - layer.attack - layer.hold) / layer.decay);
+// The envelope of one strike, sample by sample: a linear attack, a hold, then an exponential
+// decay kept as a running product (one multiplication a sample instead of an exp), and the
+// closing fade.
+class Envelope {
+ public:
+  Envelope(const SoundLayer& layer, int sampleRate)
+      : layer_(layer),
+        decayStart_(static_cast<double>(layer.attack) + layer.hold),
+        decayStep_(std::exp(-1.0 / (static_cast<double>(layer.decay) * sampleRate))) {}
+
+  float At(double t) {
+    double level = 1.0;
+    if (t < layer_.attack) {
+      level = t / layer_.attack;
+    } else if (t > decayStart_) {
+      decayLevel_ = decayLevel_ < 0.0 ? std::exp(-(t - decayStart_) / layer_.decay)
+                                      : decayLevel_ * decayStep_;
+      level = decayLevel_;
+    }
+    const double untilEnd = layer_.length - t;
+    if (untilEnd < kFadeSeconds) level *= std::max(0.0, untilEnd / kFadeSeconds);
+    return static_cast<float>(level);
   }
-  const double untilEnd = layer.length - t;
-  if (untilEnd < kFadeSeconds) level *= std::max(0.0, untilEnd / kFadeSeconds);
-  return static_cast<float>(level);
-}
+
+ private:
+  const SoundLayer& layer_;
+  double decayStart_;
+  double decayStep_;
+  double decayLevel_ = -1.0;  // not yet decaying
+};
 
 // The one-pole smoothing factor for a cut-off; 1 passes everything.
 float PoleFactor(float cutoff, int sampleRate) {
@@ -79,13 +98,18 @@ void AddStrike(const SoundLayer& layer, int strike, NoiseSource& noise, int samp
   const float highFactor = layer.highpass > 0.0f ? PoleFactor(layer.highpass, sampleRate) : 0.0f;
   const float drive = 1.0f + layer.drive;
   const float driveNorm = layer.drive > 0.0f ? 1.0f / std::tanh(drive) : 1.0f;
+  // The sweep is exponential, so the phase step grows by the same factor every sample.
+  double phaseStep = layer.frequency * pitch / sampleRate;
+  const double stepGrowth = std::exp(sweep / (static_cast<double>(layer.length) * sampleRate));
+  Envelope envelope(layer, sampleRate);
   double phase = 0.0;
   float low = 0.0f;
   float highLow = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / sampleRate;
     float sample = Oscillator(layer.wave, phase, noise);
-    phase += layer.frequency * pitch * std::exp(sweep * t / layer.length) / sampleRate;
+    phase += phaseStep;
+    phaseStep *= stepGrowth;
     if (layer.drive > 0.0f) sample = std::tanh(sample * drive) * driveNorm;
     low += lowFactor * (sample - low);
     sample = low;
@@ -93,7 +117,7 @@ void AddStrike(const SoundLayer& layer, int strike, NoiseSource& noise, int samp
       highLow += highFactor * (sample - highLow);
       sample -= highLow;
     }
-    out[first + i] += sample * Envelope(layer, t) * layer.gain;
+    out[first + i] += sample * envelope.At(t) * layer.gain;
   }
 }
 
