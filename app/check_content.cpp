@@ -21,6 +21,8 @@
 #include "app/component_types.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
@@ -338,7 +340,12 @@ class ContentCheck {
     const std::string extension = relative.extension().string();
     const bool isController = *relative.begin() == fs::path(kControllerFolder);
     std::string error;
-    if (extension == ".json" && isController) {
+    if (extension == ".json" && *relative.begin() == fs::path("Sounds")) {
+      // A sound's parameters, not an object tree.
+      if (!eng::LoadSoundPatchFile(file, error)) {
+        report_.In("resources/" + relative.generic_string(), error);
+      }
+    } else if (extension == ".json" && isController) {
       LoadController(resourcePath);
     } else if (extension == ".json") {
       auto tree = loader_.BuildTemplate(resourcePath, error);
@@ -405,6 +412,10 @@ class ContentCheck {
           sprite = renderer->spritePath;
         } else if (const auto* animator = dynamic_cast<const eng::Animator*>(component.get())) {
           CheckControllerPath(file, PathOf(object, top), animator->controllerPath);
+        } else if (const auto* emitter = dynamic_cast<const eng::SoundEmitter*>(component.get())) {
+          if (!fs::is_regular_file(root_ / "resources" / "Sounds" / (emitter->sound + ".json"))) {
+            report_.At(file, PathOf(object, top), "sound " + Quoted(emitter->sound) + " not found");
+          }
         }
         if (!sprite.empty() && IsFollowable(file, PathOf(object, top), sprite) &&
             !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&

@@ -20,6 +20,9 @@ Modes:
   --headless           play matches without a window, as fast as the machine allows
   --check-content      load both scenes and every resource and report each broken piece
   --screenshot FILE    render to a PNG after --frames frames, offscreen (no display needed)
+  --sound list         list the game's sounds
+  --sound NAME --out FILE.wav
+                       write one sound to a WAV file to listen to
   --help               show this text
   compare A.json B.json [--report FILE]
                        compare two runs' --json summaries level by level: win rates, match
@@ -86,6 +89,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--screenshot") {
       if (!value(line.screenshotFile)) return fail("--screenshot needs a file name");
       line.mode = Mode::kScreenshot;
+    } else if (flag == "--sound") {
+      if (!value(line.sound)) return fail("--sound needs a sound's name or \"list\"");
+      line.mode = Mode::kSound;
+    } else if (flag == "--out") {
+      if (!value(line.soundOut)) return fail("--out needs a file name");
     } else if (flag == "--frames") {
       value(text);  // a missing value reads as empty, which the reader refuses
       bad = ReadWholeOption(flag, text, 1, std::numeric_limits<int>::max(), line.screenshotFrames);

@@ -8,13 +8,16 @@
 
 namespace gunrush {
 
-enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kHelp, kCompare };
+enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kSound, kHelp, kCompare };
 
 struct CommandLine {
   Mode mode = Mode::kPlay;
   RunnerOptions runner;
   std::string screenshotFile;
   int screenshotFrames = 300;
+  // --sound NAME (or "list") and --out FILE.wav
+  std::string sound;
+  std::string soundOut;
   // A named picture ("menu", "match", "win") whose settings the other flags may override.
   std::string shotPreset;
   // Which settings were given on the command line, so a preset keeps the rest.

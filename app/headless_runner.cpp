@@ -199,6 +199,7 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
   appOptions.keepAnalyticsInMemory = true;
   appOptions.keepPreferencesInMemory = true;
   appOptions.seed = options.seed;
+  appOptions.sound = SoundOutput::kSilent;
   GameApp app(appOptions, log);
 
   Replay record;

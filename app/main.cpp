@@ -6,6 +6,7 @@
 #include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/game_sound.h"
 #include "app/headless_runner.h"
 #include "app/lab/compare_command.h"
 #include "app/menu_demo.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     case gunrush::Mode::kCompare:
       return gunrush::lab::RunCompare({arguments.begin() + 1, arguments.end()}, std::cout,
                                       std::cerr);
+    case gunrush::Mode::kSound:
+      return gunrush::RunSoundTool(line.runner.contentRoot.empty()
+                                       ? gunrush::GameApp::DefaultContentRoot()
+                                       : line.runner.contentRoot,
+                                   line.sound, line.soundOut, std::cout, std::cerr);
     case gunrush::Mode::kPlay:
       return Play(line);
   }

@@ -72,6 +72,7 @@ int RunWindowed(const WindowOptions& options) {
   GameAppOptions appOptions;
   appOptions.contentRoot = options.contentRoot;
   appOptions.seed = options.seed.value_or(ClockSeed());
+  appOptions.sound = SoundOutput::kDevice;
   GameApp app(appOptions, log);
   if (options.level) Level::Reset(std::clamp(*options.level, 0, Level::kHighestLevel));
   if (!app.Start()) return 2;

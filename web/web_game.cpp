@@ -10,6 +10,7 @@
 #include "app/match_session.h"
 #include "engine/gfx/web/page_status.h"
 #include "engine/gfx/web/web_analytics_client.h"
+#include "engine/gfx/web/web_audio.h"
 #include "engine/platform/analytics_settings.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform_services.h"
@@ -57,6 +58,7 @@ GameAppOptions AppOptions(const WebGameOptions& options) {
   app.analyticsFile = options.analyticsFile;
   app.seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  app.sound = SoundOutput::kDevice;
   return app;
 }
 
@@ -130,6 +132,7 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
   textEntry_.onSubmitted.Subscribe([&world] { PressEnter(world); });
   NoteSceneLoads();
   InstallDebugHook(this);
+  eng::web::InstallWebAudio(world);
   return true;
 }
 

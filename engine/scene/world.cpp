@@ -44,6 +44,7 @@ void World::Frame(double realSeconds) {
   sequences_.ResumeDue(time_.Now(), time_.FrameCount());
   for (auto& entry : modules_) entry.second->AnimationStep(time_.DeltaTime());
   for (auto& entry : modules_) entry.second->ParticleStep(time_.DeltaTime());
+  for (auto& entry : modules_) entry.second->FrameEnded();
   EndOfFrame();
 }
 

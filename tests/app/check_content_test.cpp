@@ -230,6 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                   },
                   "scenes/Menu.json: \"Canvas/InputField/Text Area/Placeholder\": missing", ""},
+        BreakCase{"SoundFrequencyOutOfRange",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Sounds/Shotgun.json",
+                           [](json& sound) { sound["layers"][1]["frequency"] = 5; });
+                  },
+                  "resources/Sounds/Shotgun.json: layers[1].frequency: expected a number", ""},
+        BreakCase{"EmitterNamesAMissingSound",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Particles/RocketExplosion.json",
+                           [](json& blast) { blast["components"][0]["sound"] = "Boom"; });
+                  },
+                  "resources/Particles/RocketExplosion.json: \"RocketExplosion\": sound \"Boom\" "
+                  "not found",
+                  ""},
         BreakCase{"AnalyticsAfterManager",
                   [](const ContentCopy& c) {
                     c.Edit("scenes/Main.json", [](json& scene) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/fixtures/pin_in_front.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
 #include "engine/physics/rigidbody.h"
@@ -60,15 +61,6 @@ class MatchFlowTest : public ::testing::Test {
 
 int CountBullets(eng::World& world) {
   return static_cast<int>(world.FindComponents<Bullet>().size());
-}
-
-// Holds a bot still just in front of the player's muzzle, facing away so it cannot shoot back.
-void PinInFront(Enemy& bot, const Player& player) {
-  const eng::Transform& muzzle = *player.GetSpawnBullet();
-  eng::Transform& transform = bot.GetTransform();
-  transform.SetPosition(player.GetTransform().Position() + muzzle.Forward() * 3.0f);
-  transform.SetRotation(player.GetTransform().Rotation());
-  if (auto* body = bot.GetGameObject().GetComponent<eng::Rigidbody>()) body->SetVelocity({});
 }
 
 TEST_F(MatchFlowTest, TheRoadOfOneKill) {

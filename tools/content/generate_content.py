@@ -14,7 +14,8 @@ Run from anywhere; by default it writes into the repository's content/ folder. I
     content/resources/GunIcons/*.png, content/resources/UI/*.png
 
 and removes stale files in the folders it owns (Characters, Particles, GunIcons, UI). The animator
-controllers under resources/Animators are written by hand and left alone.
+controllers under resources/Animators and the sounds under resources/Sounds are written by hand and
+left alone; the objects here only name the sounds they play.
 
 The output is deterministic: the same script gives byte-identical files, so a diff of the content
 shows exactly what an edit here changed. Python 3 standard library only.
@@ -107,6 +108,16 @@ def comp(type_name, **fields):
     for key, value in fields.items():
         result[key] = value
     return result
+
+
+def sound_emitter(sound, trigger, **fields):
+    """Plays a sound of resources/Sounds from its object (engine/audio/sound_emitter.h)."""
+    return comp("SoundEmitter", sound=sound, trigger=trigger, **fields)
+
+
+# The sound each gun's muzzle effect plays when the gun fires it.
+GUN_SOUNDS = ["Shotgun", "SubmachineGun", "Carabine", "AutomaticRifle", "FlameThrower",
+              "RocketLaunch"]
 
 
 def obj(name, components=None, children=None, pos=None, rot=None, scale=None, tag=None,
@@ -288,9 +299,9 @@ GUN_COLORS = {
 }
 
 
-def muzzle_flash(z, big=False):
-    """The burst each shot shows at the barrel's end; the gun plays it."""
-    return obj("MuzzleFlash", [comp(
+def muzzle_flash(z, sound, big=False):
+    """The burst each shot shows at the barrel's end; the gun plays it, and with it its sound."""
+    return obj("MuzzleFlash", [sound_emitter(sound, "ParticlePlay"), comp(
         "ParticleSystem", duration=0.12, looping=False, playOnAwake=False,
         startLifetime=vec(0.05, 0.12), startSpeed=vec(2, 5) if not big else vec(3, 7),
         startSize=vec(0.15, 0.35) if not big else vec(0.4, 0.8),
@@ -314,6 +325,7 @@ def flame(z):
         emission={"rateOverTime": 60}, shape={"type": "Cone", "angle": 10, "radius": 0.05},
         simulationSpace="World", maxParticles=80)])
     return obj("Flame", [
+        sound_emitter(GUN_SOUNDS[FLAME_GUN_LEVEL], "ParticlePlay"),
         comp("ParticleSystem", duration=0.8, looping=False, playOnAwake=False,
              startLifetime=vec(0.5, 0.65), startSpeed=vec(14, 16), startSize=vec(0.4, 0.7),
              startColor={"min": rgb(1, 0.7, 0.2), "max": rgb(1, 0.4, 0.05)},
@@ -334,23 +346,23 @@ def gun_model(level):
     main = GUN_COLORS[name]
     parts = []
     if name == "Shotgun":
-        first = muzzle_flash(0.85)
+        first = muzzle_flash(0.85, GUN_SOUNDS[level])
         parts = [mesh("Barrel", "cylinder", DARK_STEEL, (0, 0.05, 0.45), (0.09, 0.4, 0.09), (90, 0, 0)),
                  mesh("Pump", "box", main, (0, -0.02, 0.5), (0.12, 0.1, 0.25)),
                  mesh("Stock", "box", main, (0, -0.02, -0.15), (0.12, 0.16, 0.4))]
     elif name == "SubmachineGun":
-        first = muzzle_flash(0.55)
+        first = muzzle_flash(0.55, GUN_SOUNDS[level])
         parts = [mesh("Body", "box", DARK_STEEL, (0, 0, 0.2), (0.12, 0.16, 0.45)),
                  mesh("Barrel", "cylinder", STEEL, (0, 0.03, 0.48), (0.06, 0.08, 0.06), (90, 0, 0)),
                  mesh("Magazine", "box", main, (0, -0.16, 0.22), (0.08, 0.22, 0.1))]
     elif name == "Carabine":
-        first = muzzle_flash(1.0)
+        first = muzzle_flash(1.0, GUN_SOUNDS[level])
         parts = [mesh("Barrel", "cylinder", DARK_STEEL, (0, 0.04, 0.55), (0.06, 0.45, 0.06), (90, 0, 0)),
                  mesh("Body", "box", main, (0, 0, 0.1), (0.12, 0.14, 0.5)),
                  mesh("Scope", "cylinder", STEEL, (0, 0.14, 0.15), (0.07, 0.15, 0.07), (90, 0, 0)),
                  mesh("Stock", "box", main, (0, -0.03, -0.25), (0.1, 0.16, 0.3))]
     elif name == "AutomaticRifle":
-        first = muzzle_flash(0.95)
+        first = muzzle_flash(0.95, GUN_SOUNDS[level])
         parts = [mesh("Body", "box", DARK_STEEL, (0, 0, 0.2), (0.13, 0.17, 0.6)),
                  mesh("Barrel", "cylinder", STEEL, (0, 0.03, 0.7), (0.06, 0.22, 0.06), (90, 0, 0)),
                  mesh("Magazine", "box", main, (0, -0.18, 0.28), (0.09, 0.26, 0.12), (15, 0, 0)),
@@ -361,7 +373,7 @@ def gun_model(level):
                  mesh("Nozzle", "cylinder", DARK_STEEL, (0, 0.05, 0.55), (0.08, 0.28, 0.08), (90, 0, 0)),
                  mesh("Tip", "cone", rgb(1, 0.8, 0.2), (0, 0.05, 0.85), (0.12, 0.1, 0.12), (90, 0, 0))]
     else:  # RocketGun
-        first = muzzle_flash(1.0, big=True)
+        first = muzzle_flash(1.0, GUN_SOUNDS[level], big=True)
         parts = [mesh("Tube", "cylinder", main, (0, 0.1, 0.35), (0.22, 0.6, 0.22), (90, 0, 0)),
                  mesh("Warhead", "cone", rgb(0.85, 0.15, 0.1), (0, 0.1, 0.98), (0.2, 0.1, 0.2), (90, 0, 0)),
                  mesh("Grip", "box", DARK_STEEL, (0, -0.1, 0.1), (0.08, 0.2, 0.1))]
@@ -612,6 +624,8 @@ def bullet_template():
         comp("Bullet"),
         comp("Rigidbody", mass=0.05, useGravity=False, isFast=True),
         comp("SphereCollider", radius=0.1),
+        # The bullet's first strike on a wall or the floor.
+        sound_emitter("HitWall", "Contact", contactTag="Untagged", maxPlays=1),
     ], children=[
         mesh("Tracer", "capsule", rgb(1, 0.85, 0.3), scale=(0.12, 0.2, 0.12), rot=(90, 0, 0),
              layer=LAYER_PROJECTILE),
@@ -644,7 +658,7 @@ def rocket_template():
 
 
 def effect(name, stop_action, burst, lifetime, speed, size, colors, shape, gravity=0.0,
-           duration=0.5, children=None, fade=None, rate=0):
+           duration=0.5, children=None, fade=None, rate=0, sound=None):
     color_min, color_max = colors
     system = comp(
         "ParticleSystem", duration=duration, looping=False, playOnAwake=True,
@@ -655,7 +669,8 @@ def effect(name, stop_action, burst, lifetime, speed, size, colors, shape, gravi
         shape=shape, simulationSpace="World", maxParticles=400, stopAction=stop_action)
     if fade is not None:
         system["colorOverLifetime"] = fade
-    return obj(name, [system], children=children)
+    sounds = [sound_emitter(sound, "Start")] if sound else []
+    return obj(name, sounds + [system], children=children)
 
 
 def fade_to(color_from, color_to):
@@ -678,7 +693,8 @@ def effect_templates():
         "RocketExplosion": effect(
             "RocketExplosion", "Remove", 60, (0.5, 1.0), (5, 11), (0.6, 1.6),
             (rgb(1, 0.55, 0.1), rgb(1, 0.9, 0.35)), {"type": "Sphere", "radius": 0.6},
-            fade=fade_to(rgb(1, 0.8, 0.3, 1), rgb(0.4, 0.1, 0.05, 0)), children=[smoke((0.5, 0.9))]),
+            fade=fade_to(rgb(1, 0.8, 0.3, 1), rgb(0.4, 0.1, 0.05, 0)), children=[smoke((0.5, 0.9))],
+            sound="RocketBlast"),
         "BoomParticle": effect(
             "BoomParticle", "Remove", 40, (0.4, 0.8), (4, 8), (0.5, 1.2),
             (rgb(1, 0.8, 0.2), rgb(1, 1, 0.6)), sphere,
@@ -950,10 +966,11 @@ def label(name, text, size, font, position=(0, 0), color=rgb(1, 1, 1), align="Ce
                       rect(anchor[0], anchor[1], pivot, size, position)])
 
 
-def button(name, caption, size, position, color):
+def button(name, caption, size, position, color, font=64, extra=()):
     return obj(name, [comp("Image", color=color), comp("Button"),
+                      sound_emitter("Click", "Click"), *extra,
                       rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), size, position)],
-               children=[label("Text", caption, (0, 0), 64, anchor=((0, 0), (1, 1)))])
+               children=[label("Text", caption, (0, 0), font, anchor=((0, 0), (1, 1)))])
 
 
 def screen_canvas(children):
@@ -991,6 +1008,8 @@ def menu_scene():
         label("NicknameLabel", "Nickname", (760, 70), 40, (0, 190), rgb(0.85, 0.88, 0.95), "Left"),
         input_field,
         button("Button", "Play", (520, 160), (0, -160), rgb(0.2, 0.75, 0.35)),
+        button("SoundToggle", "Sound: on", (420, 110), (0, -360), rgb(0.25, 0.3, 0.45), font=48,
+               extra=[comp("SoundToggle")]),
     ])
     return {"objects": [
         camera("Main Camera", (0, 1, -10), (0, 0, 0), rgb(0.1, 0.14, 0.24)),
@@ -1071,6 +1090,7 @@ def main_scene(arena_list):
         obj("HP"),
         main_camera,
         hud_canvas(),
+        obj("Sounds", [comp("MatchSounds")]),
         obj("Analytics", [comp("AnalyticsEventsHandler")]),
         obj("GameManager", [comp("GameManager")]),
     ]}

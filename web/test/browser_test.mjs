@@ -17,6 +17,8 @@ import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
+import { audioChecks } from './audio_check.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
@@ -440,6 +442,9 @@ async function main() {
     await context.close();
 
     await desktopChecks(browser, url);
+    // --- sound (web/test/audio_check.mjs) ---
+    await audioChecks(browser, url, check);
+    // --- end of sound ---
     await noWebGl2Check(browser, url);
     console.log(`web:    ${figures.fps.toFixed(1)} frames per second, ${figures.msPerFrame.toFixed(2)} ms per frame over ` +
                 `${options.seconds} s of the match at ${figures.canvas[0]} x ${figures.canvas[1]} in headless Chromium ` +
