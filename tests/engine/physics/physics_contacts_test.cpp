@@ -368,6 +368,56 @@ TEST(PhysicsFastBodies, AGrownBlastSphereReachesEveryBodyAndMovesNone) {
   EXPECT_NEAR(Vec3::Distance(rocket.GetTransform().Position(), {0, 1, 0}), 0.0f, 1e-4f);
 }
 
+GameObject& ThinTrigger(PhysicsScene& scene, const Vec3& center, const Vec3& size) {
+  GameObject& trigger = scene.Object("Gate", center, nullptr, 12);
+  BoxCollider& box = trigger.AddComponent<BoxCollider>();
+  box.SetSize(size);
+  box.SetTrigger(true);
+  trigger.AddComponent<ContactRecorder>();
+  return trigger;
+}
+
+TEST(PhysicsFastBodies, ABodyThatCrossesATriggerWithinOneStepIsReportedOnce) {
+  // 1.6 units a step against a gate 0.2 thick: no step ends inside it.
+  for (const bool byTransform : {false, true}) {
+    SCOPED_TRACE(byTransform ? "moved by its transform" : "moved by its velocity");
+    PhysicsScene scene(50);
+    GameObject& gate = ThinTrigger(scene, {0, 1, 5}, {4, 4, 0.2f});
+    GameObject& bullet = Bullet(scene, {0, 1, 0.5f}, byTransform ? Vec3{0, 0, 80} : Vec3{});
+    if (!byTransform) bullet.GetComponent<Rigidbody>()->SetVelocity({0, 0, 80});
+    scene.Frames(8);
+    ASSERT_GT(bullet.GetTransform().Position().z, 6.0f);
+    const auto& sensed = gate.GetComponent<ContactRecorder>()->sensed;
+    ASSERT_EQ(sensed.size(), 1u);
+    EXPECT_EQ(sensed[0], bullet.GetComponent<Collider>());
+    EXPECT_EQ(bullet.GetComponent<ContactRecorder>()->sensed.size(), 1u);
+  }
+}
+
+TEST(PhysicsFastBodies, ABodyTurnedByAStrikeMeetsWhatLiesOnItsNewWay) {
+  // A wall turned 45 degrees sends the ball off sideways, through a gate that lies off its first
+  // line, within the step of the strike.
+  PhysicsScene scene(50);
+  GameObject& wall = scene.StaticBox("Wall", {0, 1, 3}, {6, 4, 0.2f}, {0, 45, 0});
+  wall.GetComponent<Collider>()->SetBounciness(1.0f);
+  wall.GetComponent<Collider>()->SetFriction(0.0f);
+  GameObject& gate = ThinTrigger(scene, {-0.7f, 1, 2.75f}, {0.2f, 4, 1.5f});
+  GameObject& ball = scene.Object("Ball", {0, 1, 2.317f}, nullptr, 2);
+  Rigidbody& body = scene.Body(ball, 0.01f, false);
+  body.SetFast(true);
+  SphereCollider& sphere = ball.AddComponent<SphereCollider>();
+  sphere.SetRadius(0.1f);
+  sphere.SetFriction(0.0f);
+  ContactRecorder& recorder = ball.AddComponent<ContactRecorder>();
+  body.SetVelocity({0, 0, 80});
+  scene.Frames(1);
+  const Vec3 end = ball.GetTransform().Position();
+  ASSERT_LT(end.x, -1.0f);  // the strike and the crossing came in one step
+  EXPECT_EQ(recorder.ContactsWith(*wall.GetComponent<Collider>()), 1);
+  EXPECT_EQ(gate.GetComponent<ContactRecorder>()->sensed.size(), 1u);
+  EXPECT_NEAR(body.Velocity().x, -80.0f, 0.01f);
+}
+
 TEST(PhysicsFastBodies, ATeleportIsNotSweptButFlightIs) {
   PhysicsScene scene;
   scene.StaticBox("Wall", {0, 1, 5}, {10, 10, 0.2f});
