@@ -94,13 +94,25 @@ void SortStably(std::vector<T>& items, Less less) {
   }
 }
 
+// `switchedOff`: the object was switched off during the dispatch, and its enabled components
+// still hear the entries found before.
 template <typename Notify>
-void NotifyObject(GameObject& object, Notify&& notify) {
+void NotifyObject(GameObject& object, bool switchedOff, Notify&& notify) {
   // By index: a notified component may add components to its object.
   for (std::size_t i = 0; i < object.Components().size(); ++i) {
     Component* component = object.Components()[i].get();
-    if (component->IsActiveAndEnabled()) notify(*component);
+    if (switchedOff ? component->IsEnabledAndCreated() : component->IsActiveAndEnabled()) {
+      notify(*component);
+    }
   }
+}
+
+// It, or an object above it, is to be removed.
+bool RemovalRequested(const GameObject& object) {
+  for (const Transform* node = &object.GetTransform(); node != nullptr; node = node->Parent()) {
+    if (node->Owner().IsBeingRemoved()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -1090,60 +1102,72 @@ void PhysicsWorld::DetectTouches() {
 void PhysicsWorld::DispatchEvents() {
   std::vector<StepScratch::Event> events;
   events.swap(scratch_->events);
-  // A collider counts only while it is still in the world under the same registration.
-  const auto current = [this](const Ref<Component>& ref, std::uint32_t id) -> Collider* {
+  // Every collider of the list was registered when the step found its entry, just before.
+  struct Party {
+    Collider* collider = nullptr;
+    bool switchedOff = false;
+  };
+  // A collider still counts while it is in the world under the same registration; for a sensor
+  // entry, also once a notification of this dispatch has switched it off (and not on again,
+  // which makes the next step report it anew). Never once its removal was requested.
+  const auto party = [this](const Ref<Component>& ref, std::uint32_t id, bool sensor) -> Party {
     auto* collider = static_cast<Collider*>(ref.Get());
-    if (collider == nullptr || collider->link_.world != this || collider->link_.id != id) {
-      return nullptr;
-    }
-    return collider;
+    if (collider == nullptr || RemovalRequested(collider->GetGameObject())) return {};
+    if (collider->link_.world == this && collider->link_.id == id) return {collider, false};
+    if (sensor && collider->link_.world == nullptr) return {collider, true};
+    return {};
   };
   // Both objects of a side: the collider's own and its body's, each once.
-  const auto notifySide = [](Collider& collider, const auto& notify) {
-    GameObject& own = collider.GetGameObject();
-    Ref<GameObject> bodyObject = collider.BodyObject().GetRef();
-    NotifyObject(own, notify);
+  const auto notifySide = [](const Party& side, const auto& notify) {
+    GameObject& own = side.collider->GetGameObject();
+    Ref<GameObject> bodyObject = side.collider->BodyObject().GetRef();
+    NotifyObject(own, side.switchedOff, notify);
     if (GameObject* other = bodyObject.Get(); other != nullptr && other != &own) {
-      NotifyObject(*other, notify);
+      NotifyObject(*other, side.switchedOff && !other->ActiveInHierarchy(), notify);
     }
   };
   for (const StepScratch::Event& event : events) {
-    Collider* a = current(event.a, event.idA);
-    Collider* b = current(event.b, event.idB);
-    if (a == nullptr || b == nullptr) continue;
     if (event.sensor) {
-      Collider* trigger = event.aIsTrigger ? a : b;
-      Collider* other = event.aIsTrigger ? b : a;
-      notifySide(*trigger, [other](Component& c) { c.OnSensorEnter(*other); });
-      trigger =
-          current(event.aIsTrigger ? event.a : event.b, event.aIsTrigger ? event.idA : event.idB);
-      other =
-          current(event.aIsTrigger ? event.b : event.a, event.aIsTrigger ? event.idB : event.idA);
-      if (trigger == nullptr || other == nullptr) continue;
-      notifySide(*other, [trigger](Component& c) { c.OnSensorEnter(*trigger); });
+      const Ref<Component>& triggerRef = event.aIsTrigger ? event.a : event.b;
+      const Ref<Component>& otherRef = event.aIsTrigger ? event.b : event.a;
+      const std::uint32_t triggerId = event.aIsTrigger ? event.idA : event.idB;
+      const std::uint32_t otherId = event.aIsTrigger ? event.idB : event.idA;
+      Party trigger = party(triggerRef, triggerId, true);
+      Party other = party(otherRef, otherId, true);
+      if (trigger.collider == nullptr || other.collider == nullptr) continue;
+      Collider& entered = *other.collider;
+      notifySide(trigger, [&entered](Component& c) { c.OnSensorEnter(entered); });
+      trigger = party(triggerRef, triggerId, true);
+      other = party(otherRef, otherId, true);
+      if (trigger.collider == nullptr || other.collider == nullptr) continue;
+      Collider& sensor = *trigger.collider;
+      notifySide(other, [&sensor](Component& c) { c.OnSensorEnter(sensor); });
       continue;
     }
+    Party a = party(event.a, event.idA, false);
+    Party b = party(event.b, event.idB, false);
+    if (a.collider == nullptr || b.collider == nullptr) continue;
     Contact forA;
-    forA.collider = b;
-    forA.rigidbody = b->AttachedRigidbody();
-    forA.gameObject = &b->BodyObject();
-    forA.thisCollider = a;
+    forA.collider = b.collider;
+    forA.rigidbody = b.collider->AttachedRigidbody();
+    forA.gameObject = &b.collider->BodyObject();
+    forA.thisCollider = a.collider;
     forA.point = event.point;
     forA.normal = event.normal;
     forA.relativeVelocity = event.velocityA - event.velocityB;
-    notifySide(*a, [&forA](Component& c) { c.OnContactEnter(forA); });
-    a = current(event.a, event.idA);
-    b = current(event.b, event.idB);
-    if (a == nullptr || b == nullptr) continue;
+    notifySide(a, [&forA](Component& c) { c.OnContactEnter(forA); });
+    a = party(event.a, event.idA, false);
+    b = party(event.b, event.idB, false);
+    if (a.collider == nullptr || b.collider == nullptr) continue;
     Contact forB;
-    forB.collider = a;
-    forB.rigidbody = a->AttachedRigidbody();
-    forB.gameObject = &a->BodyObject();
-    forB.thisCollider = b;
+    forB.collider = a.collider;
+    forB.rigidbody = a.collider->AttachedRigidbody();
+    forB.gameObject = &a.collider->BodyObject();
+    forB.thisCollider = b.collider;
     forB.point = event.point;
     forB.normal = -event.normal;
     forB.relativeVelocity = event.velocityB - event.velocityA;
-    notifySide(*b, [&forB](Component& c) { c.OnContactEnter(forB); });
+    notifySide(b, [&forB](Component& c) { c.OnContactEnter(forB); });
   }
 }
 

@@ -39,8 +39,14 @@ struct DebugShape {
 // pairs that began touching are reported: contact-enter for two solid colliders, sensor-enter for
 // a solid collider in a trigger (or, for a fast body, through one on its way), each to the
 // components on both colliders' objects and on their bodies' objects (each object once), in a
-// list built during the step. Notifications may switch objects off, clone and remove; a collider switched off before
-// its turn is not reported.
+// list built during the step. Notifications may switch objects off, clone and remove:
+// - A sensor entry the step found is delivered even when a notification before it switched off
+//   its trigger or its solid collider (hid the object, or disabled the collider): a sensor whose
+//   first report hides it still hears every other entry of that step, through the enabled
+//   components of its objects.
+// - A contact whose collider was switched off before its turn is not reported.
+// - Nothing goes to an object whose removal was requested, or that lies under one; nor to a
+//   collider switched off and on again, whose entries the next step reports anew.
 //
 // Queries see every registered collider on a layer in the mask; triggers only when the settings
 // say so. A shape that contains the start of a ray, or that the starting sphere of a sweep

@@ -256,6 +256,93 @@ TEST(PhysicsSensors, ReportEachEntryOnceAndAnewAfterBeingSwitchedOffAndOn) {
   EXPECT_EQ(visitor.GetTransform().Position(), Vec3(0, 0, -1));
 }
 
+// A sensor on a marker that its first report hides, and three visitors that enter it together.
+struct HidingSensorScene {
+  PhysicsScene scene;
+  GameObject& marker = scene.Object("Range", {0, 0, 0});
+  GameObject& sensor = scene.Object("Sensor", {}, &marker.GetTransform(), 12);
+  ContactRecorder& locator = sensor.AddComponent<ContactRecorder>();
+  std::vector<GameObject*> visitors;
+
+  HidingSensorScene() {
+    BoxCollider& volume = sensor.AddComponent<BoxCollider>();
+    volume.SetSize({6, 4, 6});
+    volume.SetTrigger(true);
+    for (int i = 0; i < 3; ++i) {
+      GameObject& visitor = scene.Object("Visitor" + std::to_string(i), {0, 0, -50}, nullptr, 8);
+      scene.Body(visitor, 1.0f, false).SetKinematic(true);
+      visitor.AddComponent<SphereCollider>().SetRadius(0.3f);
+      visitor.AddComponent<ContactRecorder>();
+      visitors.push_back(&visitor);
+    }
+    scene.Frames(4);
+  }
+  void EnterTogether() {
+    for (std::size_t i = 0; i < visitors.size(); ++i) {
+      visitors[i]->GetComponent<Rigidbody>()->Teleport({static_cast<float>(i) - 1.0f, 0, 1});
+    }
+    scene.Frames(2);
+  }
+  std::size_t Heard(std::size_t visitor) const {
+    return visitors[visitor]->GetComponent<ContactRecorder>()->sensed.size();
+  }
+};
+
+TEST(PhysicsSensors, ASensorHiddenByItsFirstReportHearsEveryEntryOfThatStep) {
+  HidingSensorScene s;
+  s.locator.onSensor = [&s](Collider&) { s.marker.SetActive(false); };
+  s.EnterTogether();
+  ASSERT_EQ(s.locator.sensed.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.locator.sensed[i], s.visitors[i]->GetComponent<Collider>());
+    EXPECT_EQ(s.Heard(i), 1u) << "visitor " << i;
+  }
+  // Shown again with everyone still inside: each is a new entry, and each is heard again.
+  s.marker.SetActive(true);
+  s.scene.Frames(2);
+  EXPECT_EQ(s.locator.sensed.size(), 6u);
+}
+
+TEST(PhysicsSensors, NothingGoesToWhatAnEarlierReportRemovedOrSwitchedOnAgain) {
+  {
+    SCOPED_TRACE("removed");
+    HidingSensorScene s;
+    s.locator.onSensor = [&s](Collider&) {
+      s.marker.SetActive(false);
+      s.scene.world.Remove(*s.visitors[2]);
+    };
+    s.EnterTogether();
+    ASSERT_EQ(s.locator.sensed.size(), 2u);
+    EXPECT_EQ(s.locator.sensed[1], s.visitors[1]->GetComponent<Collider>());
+  }
+  {
+    SCOPED_TRACE("the sensor removed");
+    HidingSensorScene s;
+    s.locator.onSensor = [&s](Collider&) { s.scene.world.Remove(s.marker); };
+    s.EnterTogether();
+    EXPECT_EQ(s.locator.sensed.size(), 1u);
+    EXPECT_EQ(s.Heard(0), 0u) << "the sensor's own report removed it";
+    EXPECT_EQ(s.Heard(1) + s.Heard(2), 0u);
+  }
+  {
+    SCOPED_TRACE("switched on again");
+    HidingSensorScene s;
+    int reports = 0;
+    s.locator.onSensor = [&](Collider&) {
+      if (++reports > 1) return;
+      s.marker.SetActive(false);
+      s.marker.SetActive(true);
+    };
+    s.EnterTogether();
+    EXPECT_EQ(s.locator.sensed.size(), 1u);
+    // What was left of the first step's entries is dropped: the next step reports them all anew,
+    // the first visitor's included (its own side had not heard it yet).
+    s.scene.Frames(2);
+    EXPECT_EQ(s.locator.sensed.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.Heard(i), 1u) << "visitor " << i;
+  }
+}
+
 TEST(PhysicsSensors, ASensorOnABodyReportsStaticCollidersAndRespectsLayers) {
   PhysicsScene scene;
   scene.physics.SetLayersCollide(12, 10, false);
