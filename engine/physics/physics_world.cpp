@@ -931,72 +931,76 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
   motion.position = position;
 }
 
-bool PhysicsWorld::FirstStrike(const Vec3& position, const Vec3& direction, float length) {
+template <typename Visit>
+void PhysicsWorld::VisitSweepProbes(const Vec3& position, bool sensors, Visit&& visit) {
   StepScratch& s = *scratch_;
-  StepScratch::Strike& strike = s.strike;
-  strike.proxy = -1;
-  float best = length;
   for (const StepScratch::SweepRange& range : s.sweepRanges) {
     std::array<Probe, 3> probes;
     const int probeCount = ProbesOf(dynamics_[range.proxy].shape, probes);
     const Vec3 center = position + s.proxyOffset[static_cast<std::size_t>(range.proxy)];
     for (int t = range.first; t < range.first + range.count; ++t) {
       const StepScratch::SweepTarget target = s.sweepTargets[static_cast<std::size_t>(t)];
-      if (target.sensor) continue;
+      if (target.sensor != sensors) continue;
+      if (target.pair >= 0 && sensors && s.pairs[static_cast<std::size_t>(target.pair)].struck) {
+        continue;
+      }
       const WorldShape shape =
           target.isStatic ? statics_[target.index].shape : s.ShapeAt(dynamics_, target.index);
       for (int p = 0; p < probeCount; ++p) {
         const Probe& probe = probes[static_cast<std::size_t>(p)];
-        ShapeHit hit;
-        if (SpherecastShape(shape, center + probe.offset, probe.radius, direction, best, hit,
-                            kFastSkipFraction * probe.radius) &&
-            (strike.proxy < 0 || hit.distance < best)) {
-          best = hit.distance;
-          strike.proxy = range.proxy;
-          strike.target = target;
-          strike.hit = hit;
-        }
+        if (visit(range.proxy, target, shape, center + probe.offset, probe.radius)) break;
       }
     }
   }
+}
+
+bool PhysicsWorld::FirstStrike(const Vec3& position, const Vec3& direction, float length) {
+  StepScratch::Strike& strike = scratch_->strike;
+  strike.proxy = -1;
+  float best = length;
+  VisitSweepProbes(position, false,
+                   [&](int proxy, const StepScratch::SweepTarget& target, const WorldShape& shape,
+                       const Vec3& start, float radius) {
+                     ShapeHit hit;
+                     if (SpherecastShape(shape, start, radius, direction, best, hit,
+                                         kFastSkipFraction * radius) &&
+                         (strike.proxy < 0 || hit.distance < best)) {
+                       best = hit.distance;
+                       strike.proxy = proxy;
+                       strike.target = target;
+                       strike.hit = hit;
+                     }
+                     return false;
+                   });
   return strike.proxy >= 0;
 }
 
 void PhysicsWorld::ReportCrossings(const Vec3& position, const Vec3& direction, float length) {
   StepScratch& s = *scratch_;
-  for (const StepScratch::SweepRange& range : s.sweepRanges) {
-    std::array<Probe, 3> probes;
-    const int probeCount = ProbesOf(dynamics_[range.proxy].shape, probes);
-    const Vec3 center = position + s.proxyOffset[static_cast<std::size_t>(range.proxy)];
-    for (int t = range.first; t < range.first + range.count; ++t) {
-      const StepScratch::SweepTarget target = s.sweepTargets[static_cast<std::size_t>(t)];
-      if (!target.sensor) continue;
-      if (target.pair >= 0 && s.pairs[static_cast<std::size_t>(target.pair)].struck) continue;
-      const WorldShape shape =
-          target.isStatic ? statics_[target.index].shape : s.ShapeAt(dynamics_, target.index);
-      for (int p = 0; p < probeCount; ++p) {
-        const Probe& probe = probes[static_cast<std::size_t>(p)];
-        const Vec3 start = center + probe.offset;
-        ShapeHit hit;
-        // Inside at the start, or in before the end: the way ran through the trigger.
-        const bool met = DistanceToPoint(shape, start).distance < probe.radius ||
-                         (SpherecastShape(shape, start, probe.radius, direction, length, hit) &&
+  VisitSweepProbes(position, true,
+                   [&](int proxy, const StepScratch::SweepTarget& target, const WorldShape& shape,
+                       const Vec3& start, float radius) {
+                     ShapeHit hit;
+                     // Inside at the start, or in before the end: the way ran through it.
+                     const bool met =
+                         DistanceToPoint(shape, start).distance < radius ||
+                         (SpherecastShape(shape, start, radius, direction, length, hit) &&
                           hit.distance < length);
-        if (!met) continue;
-        const ColliderProxy& other =
-            target.isStatic ? statics_[target.index] : dynamics_[target.index];
-        s.touches.push_back({PairKey(dynamics_[range.proxy].id, other.id),
-                             range.proxy,
-                             target.index,
-                             target.isStatic,
-                             true,
-                             start,
-                             {}});
-        if (target.pair >= 0) s.pairs[static_cast<std::size_t>(target.pair)].struck = true;
-        break;
-      }
-    }
-  }
+                     if (!met) return false;
+                     const ColliderProxy& other =
+                         target.isStatic ? statics_[target.index] : dynamics_[target.index];
+                     s.touches.push_back({PairKey(dynamics_[proxy].id, other.id),
+                                          proxy,
+                                          target.index,
+                                          target.isStatic,
+                                          true,
+                                          start,
+                                          {}});
+                     if (target.pair >= 0) {
+                       s.pairs[static_cast<std::size_t>(target.pair)].struck = true;
+                     }
+                     return true;
+                   });
 }
 
 void PhysicsWorld::WidenSweepTargets(const Vec3& position, const Vec3& remaining) {

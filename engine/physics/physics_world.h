@@ -144,6 +144,11 @@ class PhysicsWorld : public WorldModule {
   void ProjectPositions();
   void SweepFastBodies(float dt);
   void SweepBody(std::size_t bodyIndex, float dt);
+  // Calls visit(proxy, target, shape, probeStart, probeRadius) for each probe of the swept body's
+  // colliders at `position` and each of their targets, triggers or solid ones; a visit that
+  // returns true ends that target's probes.
+  template <typename Visit>
+  void VisitSweepProbes(const Vec3& position, bool sensors, Visit&& visit);
   // The first solid collider the body's sweep strikes going `length` along `direction`.
   bool FirstStrike(const Vec3& position, const Vec3& direction, float length);
   // Records the triggers the body's probes meet on the way as touches.
