@@ -318,9 +318,13 @@ TEST(PhysicsSensors, NothingGoesToWhatAnEarlierReportRemovedOrSwitchedOnAgain) {
   {
     SCOPED_TRACE("the sensor removed");
     HidingSensorScene s;
-    s.locator.onSensor = [&s](Collider&) { s.scene.world.Remove(s.marker); };
+    int reports = 0;  // the locator is freed with the sensor at the end of the frame
+    s.locator.onSensor = [&](Collider&) {
+      ++reports;
+      s.scene.world.Remove(s.marker);
+    };
     s.EnterTogether();
-    EXPECT_EQ(s.locator.sensed.size(), 1u);
+    EXPECT_EQ(reports, 1);
     EXPECT_EQ(s.Heard(0), 0u) << "the sensor's own report removed it";
     EXPECT_EQ(s.Heard(1) + s.Heard(2), 0u);
   }
