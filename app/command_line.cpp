@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/screenshot.h"
+
 namespace gunrush {
 namespace {
 
@@ -21,6 +23,14 @@ bool ParseSeconds(const std::string& text, double& out) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// "540x960": each side from 64 to 8192.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const std::size_t cross = text.find('x');
+  return cross != std::string::npos && ParseNumber(text.substr(0, cross), width) &&
+         ParseNumber(text.substr(cross + 1), height) && width >= 64 && height >= 64 &&
+         width <= 8192 && height <= 8192;
 }
 
 }  // namespace
@@ -49,10 +59,22 @@ Headless and screenshot options:
   --json               print the summary as one JSON document
   --no-progress        no progress bar on standard error
   --frames N           frames to run before a screenshot (default 300)
-  --shot NAME          a ready-made screenshot: menu, match (play pressed, the autopilot
-                       steering) or win (the first level played until its win panel shows),
-                       checked for what it must show
+  --shot NAME          a ready-made screenshot, checked for what it must show: menu, match
+                       (play pressed, the autopilot steering), win (the first level played
+                       until its win panel shows), loss, pause, hint, or arena1 to arena4 (the
+                       name plates on each arena, with their contrast measured)
   --content DIR        the content folder (default: $GUNRUSH_CONTENT or the source tree's)
+
+Window:
+  --window WxH         the window's size at start (default 540x960; a screenshot's size too)
+  --show-fps           start with the frame-rate readout shown
+  Keys: arrows or WASD steer, Enter plays or presses an end panel's button, Escape or P pauses
+  and resumes, F3 shows frames per second with the frame's simulation and drawing times, F11
+  toggles fullscreen. The mouse dragged in the lower half is the joystick.
+
+Where things are kept: the nickname and the other preferences (sound, vibration, hints, best
+points) in $XDG_DATA_HOME/gunrush/preferences.dat (else ~/.local/share/gunrush/); analytics
+lines in $XDG_STATE_HOME/gunrush/analytics.jsonl (else ~/.local/state/gunrush/).
 )";
 }
 
@@ -85,9 +107,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       line.framesGiven = true;
     } else if (flag == "--shot") {
-      if (!value(line.shotPreset) ||
-          (line.shotPreset != "menu" && line.shotPreset != "match" && line.shotPreset != "win")) {
-        return fail("--shot needs one of menu, match, win");
+      if (!value(line.shotPreset) || !ScreenshotPreset(line.shotPreset)) {
+        return fail("--shot needs one of menu, match, win, loss, pause, hint, arena1 to arena4");
       }
     } else if (flag == "--level") {
       if (!value(text) || !ParseNumber(text, line.runner.level) || line.runner.level < 0 ||
@@ -126,6 +147,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.runner.json = true;
     } else if (flag == "--no-progress") {
       line.runner.progress = false;
+    } else if (flag == "--window") {
+      if (!value(text) || !ParseSize(text, line.windowWidth, line.windowHeight)) {
+        return fail("--window needs a size such as 960x540 (each side 64 to 8192)");
+      }
+    } else if (flag == "--show-fps") {
+      line.showFps = true;
     } else if (flag == "--content") {
       if (!value(text)) return fail("--content needs a folder");
       line.runner.contentRoot = text;

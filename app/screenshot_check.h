@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/screenshot.h"
@@ -20,7 +21,12 @@ namespace gunrush {
 //   and points drawn in the top panel, and the joystick ring where it is held;
 // - win: the win panel's dimming over the arena, its title, its points and its next-level button.
 // Returns what is missing, one line each; empty when all is there.
+// How the miss begins when a picture of the name plates has no bot's plate in view.
+inline constexpr std::string_view kNoBotPlateInView = "no living bot's name plate";
+
+// Figures measured on the way (the name plates' contrast ratios) go to `notes` when given.
 std::vector<std::string> CheckScreenshot(eng::World& world, const eng::gl::RgbaImage& image,
-                                         ScreenshotOptions::Expect expect);
+                                         ScreenshotOptions::Expect expect,
+                                         std::vector<std::string>* notes = nullptr);
 
 }  // namespace gunrush

@@ -21,6 +21,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "game/menu/menu.h"
+#include "game/presentation/pause_menu.h"
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gunrush_debug_state(void* game) {
@@ -126,6 +127,7 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
   eng::World& world = app_.World();
   router_.onKeyPressed.Subscribe([&world](eng::Key key) {
     if (key == eng::Key::kEnter) PressEnter(world);
+    if (key == eng::Key::kEscape || key == eng::Key::kP) PauseMenu::Toggle(world);
   });
   textEntry_.onSubmitted.Subscribe([&world] { PressEnter(world); });
   NoteSceneLoads();

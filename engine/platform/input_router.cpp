@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/platform/input.h"
-#include "engine/platform/platform_services.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -169,7 +169,8 @@ void InputRouter::SetShown(bool shown) {
     widgetPointers_.clear();
     heldPointers_.clear();
   }
-  world_->Module<PlatformServices>().Social().NotifyVisibility(shown);
+  // Through the pause's gate: a window shown again while paused stays paused.
+  world_->Module<Visibility>().SetWindowShown(shown);
 }
 
 }  // namespace eng
