@@ -10,9 +10,11 @@
 #include "app/match_session.h"
 #include "engine/gfx/web/page_status.h"
 #include "engine/gfx/web/web_analytics_client.h"
+#include "engine/gfx/web/web_haptics.h"
 #include "engine/platform/analytics_settings.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
@@ -141,6 +143,7 @@ void WebGame::InstallAnalytics() {
   const eng::AnalyticsSettings settings = eng::ReadAnalyticsSettings(section, log_);
   app_.World().Module<eng::PlatformServices>().SetAnalytics(
       std::make_unique<eng::web::WebAnalyticsClient>(storage_, settings.collectorUrl, log_));
+  app_.World().Module<eng::PlatformServices>().SetHaptics(std::make_unique<eng::web::WebHaptics>());
 }
 
 void WebGame::Deliver(const eng::WindowEvent& event) {
@@ -195,6 +198,7 @@ const std::string& WebGame::DebugState() {
   state["matchTime"] = world.GetTime().Now() - sceneStartTime_;
   state["timeScale"] = world.GetTime().TimeScale();
   state["shown"] = router_.IsShown();
+  state["paused"] = world.Module<eng::Visibility>().IsPaused();
   if (eng::GameObject* player = world.FindObject("Player")) {
     const eng::Vec3 position = player->GetTransform().Position();
     state["playerPosition"] = {position.x, position.y, position.z};

@@ -20,6 +20,10 @@ void HitFeedback::OnStart() {
   if (gm == nullptr) return;
   player_ = gm->player;
   const std::weak_ptr<const bool> alive = alive_;
+  gm->BlastEvent.Subscribe([this, alive, gm](eng::Vec3 at) {
+    if (alive.expired() || gm->player == nullptr) return;
+    if ((gm->player->GetTransform().Position() - at).Length() <= kBlastReach) Shake();
+  });
   for (IPlayer* fighter : gm->PlayerList) {
     if (fighter == nullptr) continue;
     Flash& flash = flashes_[fighter];

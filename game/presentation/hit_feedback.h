@@ -16,16 +16,18 @@ namespace gunrush {
 class IPlayer;
 
 // What a hit feels like: a short white flash on the struck fighter, a small shake of the view
-// when the player is hit, and a buzz on phones that can (when hurt, knocked out, and at a kill;
-// off with "vibration.enabled" 0). All of it is drawing and device output: the flash is the
-// mesh renderers' drawing-only flash, the shake the camera's drawing-only offset, so the camera
-// node stays where the rules put it and nothing the match reads changes.
+// when the player is hit or a rocket blasts nearby, and a buzz on phones that can (when hurt,
+// knocked out, and at a kill; off with "vibration.enabled" 0). All of it is drawing and device
+// output: the flash is the mesh renderers' drawing-only flash, the shake the camera's drawing-only
+// offset, so the camera node stays where the rules put it and nothing the match reads changes.
 class HitFeedback : public eng::ComponentOf<HitFeedback> {
  public:
   static constexpr float kFlashSeconds = 0.12f;
   static constexpr float kShakeSeconds = 0.25f;
   // World units at the shake's start, fading to none.
   static constexpr float kShakeAmplitude = 0.18f;
+  // A blast this near the player (world units) shakes the view too.
+  static constexpr float kBlastReach = 12.0f;
   static constexpr int kHurtBuzzMs = 40;
   static constexpr int kKillBuzzMs = 70;
   static constexpr int kKnockedOutBuzzMs = 250;

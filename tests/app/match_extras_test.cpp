@@ -17,12 +17,15 @@
 #include "engine/platform/input_router.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/visibility.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/combatants/enemy.h"
 #include "game/combatants/player.h"
+#include "game/match/game_manager.h"
 #include "game/match/level.h"
 #include "game/presentation/hint_memory.h"
 #include "game/presentation/hit_feedback.h"
@@ -328,6 +331,43 @@ TEST_F(MatchExtrasTest, HitsBuzzTheDeviceUnlessVibrationIsOff) {
                 : std::vector<int>{};
     EXPECT_EQ(buzzes, expected);
   }
+}
+
+TEST_F(MatchExtrasTest, AHitFlashesTheFighterAndShakesOnlyTheDrawnView) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->Start("Main")) << logText_.str();
+  eng::World& world = app->World();
+  Run(world, 2);
+  Player& player = *world.FindObject("Player")->GetComponent<Player>();
+  Enemy& bot = *world.FindComponents<Enemy>().front();
+  const auto flashOf = [](const eng::GameObject& fighter) {
+    float most = 0.0f;
+    for (const eng::MeshRenderer* mesh : fighter.GetComponentsInChildren<eng::MeshRenderer>(true)) {
+      most = std::max(most, mesh->flash);
+    }
+    return most;
+  };
+  bot.GetDamage(5, player, bot.GetRootTransform().Position());
+  EXPECT_EQ(flashOf(bot.GetGameObject()), 1.0f);
+  EXPECT_EQ(flashOf(player.GetGameObject()), 0.0f);
+  player.GetDamage(5, bot, player.GetRootTransform().Position());
+  eng::Camera& camera = *GameManager::instance->cam;
+  const eng::Vec3 follow = camera.GetTransform().Position() - player.GetTransform().Position();
+  Run(world, 3);
+  EXPECT_GT(camera.drawOffset.Length(), 0.0f) << "the drawn view shakes";
+  EXPECT_LE(camera.drawOffset.Length(), HitFeedback::kShakeAmplitude * 1.5f);
+  const eng::Vec3 followNow = camera.GetTransform().Position() - player.GetTransform().Position();
+  EXPECT_LT((followNow - follow).Length(), 1e-4f) << "the camera node follows as the rules say";
+  Run(world, 40);
+  EXPECT_EQ(flashOf(bot.GetGameObject()), 0.0f);
+  EXPECT_EQ(camera.drawOffset.Length(), 0.0f);
+  // A rocket's blast near the player shakes the view as well; a far one does not.
+  GameManager::instance->BlastEvent.Raise(player.GetTransform().Position() + eng::Vec3{50, 0, 0});
+  Run(world, 2);
+  EXPECT_EQ(camera.drawOffset.Length(), 0.0f);
+  GameManager::instance->BlastEvent.Raise(player.GetTransform().Position() + eng::Vec3{3, 0, 0});
+  Run(world, 2);
+  EXPECT_GT(camera.drawOffset.Length(), 0.0f);
 }
 
 TEST_F(MatchExtrasTest, TheMatchIsTheSameWhateverTheExtrasShow) {

@@ -542,7 +542,7 @@ def health_bar(label, fill):
     ], children=[
         obj("NickName", [comp("Text", text=label, fontSize=36, horizontalAlign="Center",
                               verticalAlign="Bottom", color=rgb(1, 1, 1),
-                              outlineColor=OUTLINE, outlineWidth=5.5),
+                              outlineColor=rgb(0, 0, 0, 1), outlineWidth=5.5),
                          comp("RectLayout", anchorMin=vec(0, 0.5), anchorMax=vec(1, 1),
                               sizeDelta=vec(0, 0))]),
         obj("Image_HpBack", [comp("Image", color=rgb(0.08, 0.08, 0.1, 0.85), raycastTarget=False),
@@ -1061,7 +1061,7 @@ def hud_canvas():
                          children=[label("Text", "", (0, 0), 36, anchor=((0, 0), (1, 1)), outline=2)]))
     kill_panel = obj("KillPanel", [rect((0.5, 1), (0.5, 1), (0.5, 1), (660, 190), (0, -200))],
                      children=lines)
-    pause_button = button("Button_Pause", "II", (120, 120), (0, -45), rgb(0.05, 0.07, 0.12, 0.75),
+    pause_button = button("Button_Pause", "II", (100, 110), (0, -50), rgb(0.05, 0.07, 0.12, 0.75),
                           font=56, anchor=(0.5, 1), pivot=(0.5, 1), outline=2)
     bots_left = label("Text_BotsLeft", "", (420, 60), 40, (0, -400), rgb(1, 0.92, 0.75),
                       anchor=((0.5, 1), (0.5, 1)), pivot=(0.5, 1), outline=3)
