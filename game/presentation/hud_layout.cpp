@@ -48,7 +48,7 @@ void HudLayout::Apply(eng::Vec2 screen) {
   }
   if (canvas_ == nullptr) return;
   const eng::Vec2 canvasSize = PanelSizeOf(*canvas_, screen);
-  for (PanelFitter& panel : panels_) panel.Fit(canvasSize);
+  for (PanelFitter& panel : panels_) panel.Fit(canvasSize, kTopPanelReserve);
 }
 
 }  // namespace gunrush

@@ -19,10 +19,14 @@ namespace gunrush {
 // (and square) the content's own layout stands. On a wide screen the player's fighter and its
 // name plate sit close below the top panel, so the kill feed moves to the left edge under the
 // kill counter and the bots-left count to the right edge under the points, leaving the middle
-// free. The end panels and the pause overlay are kept whole and centred on every shape
-// (PanelFitter), shown or not, so each is right the moment it comes up.
+// free. The end panels and the pause overlay are kept whole, centred and below the top panel
+// on every shape (PanelFitter), shown or not, so each is right the moment it comes up.
 class HudLayout : public eng::ComponentOf<HudLayout> {
  public:
+  // Canvas units under the top edge the end panels and the pause overlay keep clear where they
+  // can, so their titles never lie over the top panel's boxes and feed.
+  static constexpr float kTopPanelReserve = 200.0f;
+
   HudLayout() = default;
   HudLayout(const HudLayout& other) : ComponentOf(other) {}
 

@@ -16,11 +16,12 @@ bool IsCentreAnchored(const eng::RectLayout& layout) {
   return layout.anchorMin == centre && layout.anchorMax == centre;
 }
 
-// The least shift that brings [low, high] inside [-limit, limit]; centred when it cannot fit.
-float ShiftInside(float low, float high, float limit) {
-  if (high - low > 2.0f * limit) return -(low + high) * 0.5f;
-  if (high > limit) return limit - high;
-  if (low < -limit) return -limit - low;
+// The least shift that brings [low, high] inside [lowLimit, highLimit]; centred between them
+// when it cannot fit.
+float ShiftInside(float low, float high, float lowLimit, float highLimit) {
+  if (high - low > highLimit - lowLimit) return (lowLimit + highLimit - low - high) * 0.5f;
+  if (high > highLimit) return highLimit - high;
+  if (low < lowLimit) return lowLimit - low;
   return 0.0f;
 }
 
@@ -45,16 +46,18 @@ PanelFitter::PanelFitter(eng::Transform& panel) {
   }
 }
 
-void PanelFitter::Fit(eng::Vec2 panelSize) {
+void PanelFitter::Fit(eng::Vec2 panelSize, float topReserve) {
   if (widgets_.empty()) return;
   const eng::Vec2 room{std::max(1.0f, panelSize.x - 2.0f * kMargin),
-                       std::max(1.0f, panelSize.y - 2.0f * kMargin)};
+                       std::max(1.0f, panelSize.y - 2.0f * kMargin - topReserve)};
   const eng::Vec2 block = blockMax_ - blockMin_;
   float scale = 1.0f;
   if (block.x > room.x) scale = std::min(scale, room.x / block.x);
   if (block.y > room.y) scale = std::min(scale, room.y / block.y);
-  const eng::Vec2 shift{ShiftInside(blockMin_.x * scale, blockMax_.x * scale, room.x * 0.5f),
-                        ShiftInside(blockMin_.y * scale, blockMax_.y * scale, room.y * 0.5f)};
+  const float top = panelSize.y * 0.5f - kMargin - topReserve;
+  const eng::Vec2 shift{
+      ShiftInside(blockMin_.x * scale, blockMax_.x * scale, -room.x * 0.5f, room.x * 0.5f),
+      ShiftInside(blockMin_.y * scale, blockMax_.y * scale, top - room.y, top)};
   for (const Authored& widget : widgets_) {
     widget.layout->anchoredPosition = widget.position * scale + shift;
     widget.node->SetLocalScale({scale, scale, 1.0f});

@@ -27,8 +27,9 @@ class PanelFitter {
   // Remembers the authored placement of the panel's children as they stand now.
   explicit PanelFitter(eng::Transform& panel);
 
-  // Places the children for a panel of `panelSize` canvas units.
-  void Fit(eng::Vec2 panelSize);
+  // Places the children for a panel of `panelSize` canvas units, keeping `topReserve` units
+  // under the top edge free as well (where a HUD's top panel is).
+  void Fit(eng::Vec2 panelSize, float topReserve = 0.0f);
 
  private:
   struct Authored {
