@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/fixtures/game_app_fixture.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
 #include "app/state_digest.h"
@@ -45,30 +46,8 @@ class RecordingHaptics : public eng::Haptics {
   std::vector<int>* buzzes_;
 };
 
-class MatchExtrasTest : public ::testing::Test {
+class MatchExtrasTest : public GameAppFixture {
  protected:
-  void SetUp() override {
-    Level::Reset();
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("gunrush-extras-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    Level::Reset();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::unique_ptr<GameApp> MakeApp(std::uint64_t seed = 7) {
-    GameAppOptions options;
-    options.preferencesFile = folder_ / "preferences.dat";
-    options.analyticsFile = folder_ / "analytics.jsonl";
-    options.seed = seed;
-    return std::make_unique<GameApp>(options, log_);
-  }
-
   static eng::Button& ButtonAt(eng::World& world, std::string_view path) {
     eng::GameObject* object = world.FindObject(path);
     EXPECT_NE(object, nullptr) << path;
@@ -87,23 +66,12 @@ class MatchExtrasTest : public ::testing::Test {
     input.Scripted().Clear();
   }
 
-  std::vector<nlohmann::json> AnalyticsLines() const {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(folder_ / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-  }
-
   static std::string Digest(eng::World& world) {
     StateDigest digest;
     digest.AddWorld(world);
     digest.AddFloat(static_cast<float>(world.GetTime().Now()));
     return digest.Hex();
   }
-
-  std::ostringstream logText_;
-  eng::Log log_{logText_};
-  std::filesystem::path folder_;
 };
 
 // The state the pause must freeze: the clock, every fighter's place and turn, the roster's
@@ -226,18 +194,7 @@ TEST_F(MatchExtrasTest, PlayAgainStartsTheSameLevelAndReportsANewMatch) {
   auto app = MakeApp(5);
   ASSERT_TRUE(app->Start("Main")) << logText_.str();
   eng::World& world = app->World();
-  const MatchReport report = PlayMatch(
-      world,
-      [](eng::World& w, std::int64_t frame) {
-        if (frame == 50) {
-          Player& player = *w.FindObject("Player")->GetComponent<Player>();
-          Enemy& bot = *w.FindComponents<Enemy>().front();
-          player.GetDamage(1'000'000, bot, player.GetRootTransform().Position());
-        }
-        return eng::Vec2{};
-      },
-      300.0);
-  ASSERT_EQ(report.outcome, MatchOutcome::kLoss);
+  ASSERT_EQ(LoseMatch(world, 50).outcome, MatchOutcome::kLoss);
   EXPECT_FALSE(PauseMenu::Toggle(world)) << "no pause once an end panel is up";
   const int loads = world.SceneLoadCount();
   ASSERT_TRUE(ButtonAt(world, "Canvas/GameOverPanel/Button_PlayAgain").Click());
