@@ -9,6 +9,7 @@
 #include "engine/platform/frame_readout.h"
 #include "engine/platform/input.h"
 #include "engine/platform/input_router.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/world.h"
 
 namespace eng::gl {
@@ -34,7 +35,9 @@ WindowLoopStats RunWindowLoop(World& world, DesktopWindow& window, SceneRenderer
   while (!window.ShouldClose()) {
     const auto frameStart = std::chrono::steady_clock::now();
     for (const WindowEvent& event : window.PollEvents()) router.Handle(event);
-    if (const auto stick = window.GamepadStick(); stick && router.IsShown()) {
+    // A paused game takes no steering, as a hidden one gets none.
+    const bool isSteerable = router.IsShown() && !world.Module<Visibility>().IsPaused();
+    if (const auto stick = window.GamepadStick(); stick && isSteerable) {
       gamepad.SetReading(*stick);
     } else {
       gamepad.Disconnect();
