@@ -73,13 +73,13 @@ void EdgeArrows::PlaceArrows() {
   if (screen.x <= 0.0f || screen.y <= 0.0f) return HideArrows(0);
   const eng::Transform& eye = gm.cam->GetTransform();
   const RadarView view{eye.Position(), eye.Rotation(), gm.cam->fieldOfView, screen.x / screen.y};
-  std::vector<RadarTarget> targets;
+  targets_.clear();
   for (const IPlayer* fighter : gm.PlayerList) {
     if (fighter == nullptr || fighter == gm.player) continue;
-    targets.push_back({fighter->GetRootTransform().Position(), !fighter->GetIsDie()});
+    targets_.push_back({fighter->GetRootTransform().Position(), !fighter->GetIsDie()});
   }
   const std::vector<EdgeArrow> chosen =
-      ChooseEdgeArrows(view, gm.player->GetTransform().Position(), targets, arrows_.size());
+      ChooseEdgeArrows(view, gm.player->GetTransform().Position(), targets_, arrows_.size());
   const float scale = canvas_->ScaleFactor(screen);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const Arrow& arrow = arrows_[i];

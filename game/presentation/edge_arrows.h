@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "game/presentation/bot_radar.h"
 
 namespace eng {
 class Canvas;
@@ -46,6 +47,8 @@ class EdgeArrows : public eng::ComponentOf<EdgeArrows> {
   void HideArrows(std::size_t from);
 
   std::vector<Arrow> arrows_;
+  // Kept between frames for its storage.
+  std::vector<RadarTarget> targets_;
   eng::Canvas* canvas_ = nullptr;
   eng::Text* count_ = nullptr;
   int shownCount_ = -1;

@@ -44,6 +44,7 @@ void HitFeedback::Struck(IPlayer& target) {
   if (found != flashes_.end()) {
     found->second.left = kFlashSeconds;
     SetFlash(found->second, 1.0f);
+    anyFlashLeft_ = kFlashSeconds;
   }
   if (&target != player_) return;
   Shake();
@@ -73,10 +74,13 @@ void HitFeedback::SetFlash(Flash& flash, float amount) const {
 
 void HitFeedback::OnFrame() {
   const float step = GetWorld().GetTime().DeltaTime();
-  for (auto& [fighter, flash] : flashes_) {
-    if (flash.left <= 0.0f) continue;
-    flash.left -= step;
-    SetFlash(flash, flash.left > 0.0f ? flash.left / kFlashSeconds : 0.0f);
+  if (anyFlashLeft_ > 0.0f) {
+    anyFlashLeft_ -= step;
+    for (auto& [fighter, flash] : flashes_) {
+      if (flash.left <= 0.0f) continue;
+      flash.left -= step;
+      SetFlash(flash, flash.left > 0.0f ? flash.left / kFlashSeconds : 0.0f);
+    }
   }
   const GameManager* gm = GameManager::instance;
   eng::Camera* camera = gm != nullptr ? gm->cam : nullptr;

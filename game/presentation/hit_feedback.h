@@ -55,6 +55,8 @@ class HitFeedback : public eng::ComponentOf<HitFeedback> {
 
   std::unordered_map<const IPlayer*, Flash> flashes_;
   const IPlayer* player_ = nullptr;
+  // The longest flash still fading, so a frame without any walks no fighter.
+  float anyFlashLeft_ = 0.0f;
   float shakeLeft_ = 0.0f;
   float shakeClock_ = 0.0f;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
