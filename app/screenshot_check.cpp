@@ -250,6 +250,17 @@ class Checker {
     }
   }
 
+  // The widget stands in the middle of the picture across, to the pixel.
+  void ExpectCentredAcross(std::string_view path) {
+    eng::GameObject* widget = Widget(path);
+    if (widget == nullptr) return;
+    const float centre = ui_.RectOf(widget->GetTransform()).Center().x;
+    if (std::abs(centre - image_.width * 0.5f) > 1.0f) {
+      Miss(std::string(path) + " is off centre: its middle is at x " +
+           std::to_string(std::lround(centre)) + " of " + std::to_string(image_.width));
+    }
+  }
+
   // The player's name plate is clear of the top panel's boxes, the pause button, the bots-left
   // count and every kill-feed row that is drawn.
   void ExpectPlateClearOfTopPanel() {
@@ -508,6 +519,7 @@ std::vector<std::string> CheckScreenshot(eng::World& world, const RgbaImage& ima
       break;
     case ScreenshotOptions::Expect::kMenu:
       check.ExpectWhole("Canvas/Title");
+      check.ExpectCentredAcross("Canvas/Title");
       check.ExpectWhole("Canvas/InputField");
       check.ExpectWhole("Canvas/Button");
       check.ExpectFilledWithItsColour("Canvas/Button", 0.6f);
@@ -554,6 +566,8 @@ std::vector<std::string> CheckScreenshot(eng::World& world, const RgbaImage& ima
         check.ExpectWhole(button);
       }
       check.ExpectWhole("Canvas/PausePanel/Text_Title");
+      check.ExpectCentredAcross("Canvas/PausePanel/Text_Title");
+      check.ExpectCentredAcross("Canvas/PausePanel/Button_Resume");
       break;
     case ScreenshotOptions::Expect::kLoss:
       check.ExpectTextDrawn("Canvas/GameOverPanel/Text_Title", kSomeText);
@@ -561,6 +575,8 @@ std::vector<std::string> CheckScreenshot(eng::World& world, const RgbaImage& ima
       check.ExpectTextDrawn("Canvas/GameOverPanel/Panel_Results/Text_Results", kSomeText);
       check.ExpectTextDrawn("Canvas/GameOverPanel/Panel_Results/Text_Best", kSomeText);
       check.ExpectWhole("Canvas/GameOverPanel/Panel_Results");
+      check.ExpectCentredAcross("Canvas/GameOverPanel/Text_Title");
+      check.ExpectCentredAcross("Canvas/GameOverPanel/Panel_Results");
       for (const char* button :
            {"Canvas/GameOverPanel/Button_Retry", "Canvas/GameOverPanel/Button_PlayAgain"}) {
         check.ExpectFilledWithItsColour(button, 0.6f);
@@ -580,6 +596,7 @@ std::vector<std::string> CheckScreenshot(eng::World& world, const RgbaImage& ima
            {"Canvas/WinGamePanel/Text_Title", "Canvas/WinGamePanel/Panel_Murders",
             "Canvas/WinGamePanel/Panel_Results", "Canvas/WinGamePanel/Button_Retry"}) {
         check.ExpectWhole(whole);
+        check.ExpectCentredAcross(whole);
       }
       break;
   }
