@@ -327,6 +327,41 @@ TEST_F(MatchExtrasTest, AHitFlashesTheFighterAndShakesOnlyTheDrawnView) {
   EXPECT_GT(camera.drawOffset.Length(), 0.0f);
 }
 
+TEST_F(MatchExtrasTest, TheHudFollowsTheScreensShapeAndPointsAtBotsOutOfView) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->Start("Main")) << logText_.str();
+  eng::World& world = app->World();
+  eng::UiSystem& ui = world.Module<eng::UiSystem>();
+  const auto feed = [&] {
+    return ui.RectOf(world.FindObject("Canvas/TopPanel/KillPanel")->GetTransform());
+  };
+  ui.SetScreenSize({540, 960});
+  Run(world, 2);
+  EXPECT_NEAR(feed().Center().x, 270.0f, 1.0f) << "upright, the feed is centred";
+  ui.SetScreenSize({960, 540});
+  Run(world, 1);
+  EXPECT_LT(feed().max.x, 480.0f) << "sideways it keeps to the left half";
+  ui.SetScreenSize({540, 960});
+  Run(world, 1);
+  EXPECT_NEAR(feed().Center().x, 270.0f, 1.0f) << "and comes back upright";
+
+  // The count says how many bots live; the arrows go to living bots out of view only.
+  std::vector<Enemy*> bots = world.FindComponents<Enemy>();
+  bots[0]->GetDamage(1'000'000, *bots[1], bots[0]->GetRootTransform().Position());
+  Run(world, 1);
+  const std::string count =
+      world.FindObject("Canvas/TopPanel/Text_BotsLeft")->GetComponent<eng::Text>()->GetText();
+  EXPECT_EQ(count, std::to_string(bots.size() - 1) + " bots left");
+  int arrows = 0;
+  for (int i = 0; i < 3; ++i) {
+    arrows += IsShowing(world, "Canvas/EdgeArrows/Arrow_" + std::to_string(i)) ? 1 : 0;
+  }
+  EXPECT_GT(arrows, 0) << "the arena is larger than the view at the start";
+  for (Enemy* bot : bots) bot->SetIsDie(true);
+  Run(world, 1);
+  EXPECT_FALSE(IsShowing(world, "Canvas/EdgeArrows/Arrow_0")) << "no arrow to a dead bot";
+}
+
 TEST_F(MatchExtrasTest, TheMatchIsTheSameWhateverTheExtrasShow) {
   // One seeded match with the autopilot: with a fresh store (hints up, vibration and sound on)
   // and with everything switched off and learnt, at portrait and landscape screen sizes.
