@@ -74,7 +74,8 @@ Window:
 
 Where things are kept: the nickname and the other preferences (sound, vibration, hints, best
 points) in $XDG_DATA_HOME/gunrush/preferences.dat (else ~/.local/share/gunrush/); analytics
-lines in $XDG_STATE_HOME/gunrush/analytics.jsonl (else ~/.local/state/gunrush/).
+lines in $XDG_STATE_HOME/gunrush/analytics.jsonl (else ~/.local/state/gunrush/). The web page
+keeps both in the browser's local storage under "gunrush:".
 )";
 }
 
