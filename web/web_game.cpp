@@ -175,6 +175,10 @@ void WebGame::Frame(double seconds) {
   events_.SetPixelRatio(canvas_->PixelRatio());
   world.Frame(seconds);
   NoteSceneLoads();
+  if (world.SceneName() == "Main") {
+    if (back_.TakePresses() > 0) PauseMenu::Toggle(world);
+    back_.Guard();
+  }
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
   renderer_->Render(world, canvas_->Size());

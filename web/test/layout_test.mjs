@@ -2,7 +2,7 @@
 // 844 x 390 CSS pixels, a touch screen): the menu's title, field and button whole on the screen
 // and centred; in the match the top panel's boxes and the pause button whole and apart; the
 // pause button's overlay up with its buttons whole and centred, the clock stopped, and Resume
-// letting it run again. Takes a screenshot of each shape's match and pause.
+// letting it run again; the back gesture pausing and resuming the match. Takes a screenshot of each shape's match and pause.
 //
 // Usage: node layout_test.mjs [--site DIR] [--screenshots DIR]
 // Exits 0 when every check passed; prints one line per check.
@@ -128,6 +128,15 @@ try {
     state = await waitFor(page, (s) => !s.paused && s.matchTime > before + 0.2, 'the match going on', 5000)
       .catch(() => null);
     check(state !== null, `${tag}: Resume lets the match go on`);
+    if (size === shapes[0]) {
+      // The back gesture pauses the match instead of leaving the page, and resumes it again.
+      await page.evaluate(() => history.back());
+      state = await waitFor(page, (s) => s.paused, 'the back gesture\'s pause', 5000).catch(() => null);
+      check(state !== null && state.scene === 'Main', `${tag}: going back pauses the match`);
+      await page.evaluate(() => history.back());
+      state = await waitFor(page, (s) => !s.paused, 'the back gesture\'s resume', 5000).catch(() => null);
+      check(state !== null && state.scene === 'Main', `${tag}: going back again resumes it`);
+    }
     check(errors.length === 0, `${tag}: no errors on the page`, errors.join(' | '));
     await context.close();
   }
