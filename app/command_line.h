@@ -26,6 +26,10 @@ struct CommandLine {
   bool seedGiven = false;
   bool inputGiven = false;
   bool timeLimitGiven = false;
+  // --window WxH: the window's (and a screenshot's) size; 0 when not given.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool showFps = false;
   // Set when the arguments could not be read; the message says which and why.
   std::optional<std::string> error;
 };

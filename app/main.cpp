@@ -29,6 +29,10 @@ int TakeScreenshot(const gunrush::CommandLine& line) {
                         : gunrush::ScreenshotOptions::Input::kAutopilot;
   }
   options.contentRoot = line.runner.contentRoot;
+  if (line.windowWidth > 0) {
+    options.width = line.windowWidth;
+    options.height = line.windowHeight;
+  }
   return gunrush::RunScreenshot(options);
 }
 
@@ -37,6 +41,11 @@ int Play(const gunrush::CommandLine& line) {
   window.contentRoot = line.runner.contentRoot;
   if (line.levelGiven) window.level = line.runner.level;
   if (line.seedGiven) window.seed = line.runner.seed;
+  if (line.windowWidth > 0) {
+    window.width = line.windowWidth;
+    window.height = line.windowHeight;
+  }
+  window.showFps = line.showFps;
   const int status = gunrush::RunWindowed(window);
   if (status != gunrush::kNoWindowStatus) return status;
   return gunrush::RunMenuDemo(line.runner, std::cout, std::cerr);

@@ -11,9 +11,11 @@
 #include "engine/gfx/web/page_status.h"
 #include "engine/gfx/web/web_analytics_client.h"
 #include "engine/gfx/web/web_audio.h"
+#include "engine/gfx/web/web_haptics.h"
 #include "engine/platform/analytics_settings.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "game/menu/menu.h"
+#include "game/presentation/pause_menu.h"
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gunrush_debug_state(void* game) {
@@ -128,6 +131,7 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
   eng::World& world = app_.World();
   router_.onKeyPressed.Subscribe([&world](eng::Key key) {
     if (key == eng::Key::kEnter) PressEnter(world);
+    if (key == eng::Key::kEscape || key == eng::Key::kP) PauseMenu::Toggle(world);
   });
   textEntry_.onSubmitted.Subscribe([&world] { PressEnter(world); });
   NoteSceneLoads();
@@ -142,6 +146,7 @@ void WebGame::InstallAnalytics() {
   const eng::AnalyticsSettings settings = eng::ReadAnalyticsSettings(section, log_);
   app_.World().Module<eng::PlatformServices>().SetAnalytics(
       std::make_unique<eng::web::WebAnalyticsClient>(storage_, settings.collectorUrl, log_));
+  app_.World().Module<eng::PlatformServices>().SetHaptics(std::make_unique<eng::web::WebHaptics>());
 }
 
 void WebGame::Deliver(const eng::WindowEvent& event) {
@@ -173,6 +178,10 @@ void WebGame::Frame(double seconds) {
   events_.SetPixelRatio(canvas_->PixelRatio());
   world.Frame(seconds);
   NoteSceneLoads();
+  if (world.SceneName() == "Main") {
+    if (back_.TakePresses() > 0) PauseMenu::Toggle(world);
+    back_.Guard();
+  }
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
   renderer_->Render(world, canvas_->Size());
@@ -196,6 +205,7 @@ const std::string& WebGame::DebugState() {
   state["matchTime"] = world.GetTime().Now() - sceneStartTime_;
   state["timeScale"] = world.GetTime().TimeScale();
   state["shown"] = router_.IsShown();
+  state["paused"] = world.Module<eng::Visibility>().IsPaused();
   if (eng::GameObject* player = world.FindObject("Player")) {
     const eng::Vec3 position = player->GetTransform().Position();
     state["playerPosition"] = {position.x, position.y, position.z};

@@ -10,6 +10,7 @@
 #include "app/game_app.h"
 #include "engine/core/log.h"
 #include "engine/gfx/scene_renderer.h"
+#include "engine/gfx/web/back_gesture.h"
 #include "engine/gfx/web/local_storage.h"
 #include "engine/gfx/web/page_events.h"
 #include "engine/gfx/web/stored_file.h"
@@ -94,6 +95,8 @@ class WebGame {
   eng::web::TextEntryBox textEntry_;
   // Last: its handlers reach everything above, so they go first.
   eng::web::PageEvents events_;
+  // In a match the back gesture pauses (and resumes) instead of leaving the page.
+  eng::web::BackGesture back_;
 
   std::uint64_t seenSceneLoads_ = 0;
   double sceneStartTime_ = 0.0;

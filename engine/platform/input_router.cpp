@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/platform/input.h"
-#include "engine/platform/platform_services.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -109,6 +109,8 @@ void InputRouter::PointerDown(int pointerId, Vec2 position) {
     widgetPointers_.push_back(pointerId);
     return;
   }
+  // A paused game takes no steering, as a hidden one gets none.
+  if (world_->Module<Visibility>().IsPaused()) return;
   world_->Module<Input>().Joystick().PointerDown(pointerId, position);
 }
 
@@ -155,7 +157,8 @@ void InputRouter::HandleKey(const WindowEvent& event) {
   if (isTyping) {
     if (const auto editing = EditingKey(event.key)) ui.KeyPress(*editing);
   }
-  if (!isTyping || !IsLetter(event.key)) keyboard.KeyDown(event.key);
+  const bool isPaused = world_->Module<Visibility>().IsPaused();
+  if ((!isTyping || !IsLetter(event.key)) && !isPaused) keyboard.KeyDown(event.key);
   onKeyPressed.Raise(event.key);
 }
 
@@ -169,7 +172,8 @@ void InputRouter::SetShown(bool shown) {
     widgetPointers_.clear();
     heldPointers_.clear();
   }
-  world_->Module<PlatformServices>().Social().NotifyVisibility(shown);
+  // Through the pause's gate: a window shown again while paused stays paused.
+  world_->Module<Visibility>().SetWindowShown(shown);
 }
 
 }  // namespace eng

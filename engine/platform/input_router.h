@@ -28,6 +28,8 @@ JoystickSettings TouchJoystickLayout(Vec2 screenSize);
 // - Hidden or out of focus: the social platform hears it (the game stops its clock), and every
 //   key, pointer and the joystick is let go, since their lifts will be reported elsewhere. Only
 //   changes are reported.
+// - While the game is paused (Visibility), keys and presses do not steer: the widgets and the
+//   app's shortcuts still get them.
 // - A new size goes to the widgets (the screen canvases scale to it) and to the joystick's
 //   layout.
 // Events are handled inside the call that hands them over, between frames.

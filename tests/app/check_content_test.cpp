@@ -248,7 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ContentCopy& c) {
                     c.Edit("scenes/Main.json", [](json& scene) {
                       json& objects = scene["objects"];
-                      std::iter_swap(objects.end() - 1, objects.end() - 2);
+                      const auto named = [&objects](const char* name) {
+                        return std::find_if(objects.begin(), objects.end(), [name](const json& o) {
+                          return o.value("name", "") == name;
+                        });
+                      };
+                      std::iter_swap(named("Analytics"), named("GameManager"));
                     });
                   },
                   "scenes/Main.json: the \"AnalyticsEventsHandler\" comes after", ""},

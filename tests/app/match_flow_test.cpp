@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/fixtures/game_app_fixture.h"
 #include "app/fixtures/pin_in_front.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
@@ -27,36 +28,13 @@
 namespace gunrush {
 namespace {
 
-class MatchFlowTest : public ::testing::Test {
+class MatchFlowTest : public GameAppFixture {
  protected:
-  void SetUp() override { Level::Reset(); }
-  void TearDown() override { Level::Reset(); }
-
-  std::unique_ptr<GameApp> MakeApp(std::uint64_t seed = 7) {
-    GameAppOptions options;
-    options.preferencesFile = folder_ / "preferences.dat";
-    options.analyticsFile = folder_ / "analytics.jsonl";
-    options.seed = seed;
-    auto app = std::make_unique<GameApp>(options, log_);
-    return app;
-  }
-
   static std::string TextAt(eng::World& world, std::string_view path) {
     eng::GameObject* object = world.FindObject(path);
     const eng::Text* text = object != nullptr ? object->GetComponent<eng::Text>() : nullptr;
     return text != nullptr ? text->GetText() : "<missing " + std::string(path) + ">";
   }
-
-  std::vector<nlohmann::json> AnalyticsLines() const {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(folder_ / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-  }
-
-  std::ostringstream logText_;
-  eng::Log log_{logText_};
-  ScopedTempDir folder_;
 };
 
 int CountBullets(eng::World& world) {
@@ -165,19 +143,8 @@ TEST_F(MatchFlowTest, ALossGoesBackToTheMenuAndTheLevelReplays) {
   ASSERT_TRUE(app->Start("Main")) << logText_.str();
   eng::World& world = app->World();
   world.HeadlessFrame();
-  // Nobody steers the player, and a bot's blow brings it down a second into the match, so the
-  // loss does not hang on how a seed's fight goes.
-  const MatchReport report = PlayMatch(
-      world,
-      [](eng::World& w, std::int64_t frame) {
-        if (frame == 100) {
-          Player& player = *w.FindObject("Player")->GetComponent<Player>();
-          Enemy& bot = *w.FindComponents<Enemy>().front();
-          player.GetDamage(1'000'000, bot, player.GetRootTransform().Position());
-        }
-        return eng::Vec2{};
-      },
-      300.0);
+  // Nobody steers the player, and a bot's blow brings it down a second into the match.
+  const MatchReport report = LoseMatch(world, 100);
   ASSERT_EQ(report.outcome, MatchOutcome::kLoss);
   EXPECT_EQ(Level::LevelNumber(), 2);
   auto* retry = world.FindObject("Canvas/GameOverPanel/Button_Retry")->GetComponent<eng::Button>();

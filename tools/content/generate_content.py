@@ -426,6 +426,13 @@ def draw_gun_icon(level):
     return png_bytes(c.width, c.height, c.pixels())
 
 
+def draw_edge_arrow():
+    """A 64 x 64 arrowhead pointing right (+x), for the HUD's arrows at the screen's edge."""
+    c = Canvas2D(64, 64)
+    c.polygon([(8, 8), (58, 32), (8, 56), (20, 32)], (255, 214, 60, 255))
+    return png_bytes(c.width, c.height, c.pixels())
+
+
 def draw_range_fan():
     """The range indicator: a soft white box with a brighter edge; the sprite renderer tints it
     and the indicator's material fills it from the fighter outwards ("_TextScaller")."""
@@ -545,8 +552,9 @@ def health_bar(label, fill):
         comp("Canvas", renderMode="WorldSpace", worldUnitsPerPixel=0.01),
         comp("RectLayout", sizeDelta=vec(width, 70)),
     ], children=[
-        obj("NickName", [comp("Text", text=label, fontSize=30, horizontalAlign="Center",
-                              verticalAlign="Bottom", color=rgb(1, 1, 1)),
+        obj("NickName", [comp("Text", text=label, fontSize=36, horizontalAlign="Center",
+                              verticalAlign="Bottom", color=rgb(1, 1, 1),
+                              outlineColor=rgb(0, 0, 0, 1), outlineWidth=5.5),
                          comp("RectLayout", anchorMin=vec(0, 0.5), anchorMax=vec(1, 1),
                               sizeDelta=vec(0, 0))]),
         obj("Image_HpBack", [comp("Image", color=rgb(0.08, 0.08, 0.1, 0.85), raycastTarget=False),
@@ -959,18 +967,26 @@ def rect(anchor_min, anchor_max, pivot, size, position=(0, 0)):
                 pivot=vec(*pivot), sizeDelta=vec(*size), anchoredPosition=vec(*position))
 
 
+# Every label over the world wears this rim, so it reads on the white floor as well as the dark.
+OUTLINE = rgb(0.02, 0.03, 0.06, 0.9)
+
+
 def label(name, text, size, font, position=(0, 0), color=rgb(1, 1, 1), align="Center",
-          anchor=((0.5, 0.5), (0.5, 0.5)), pivot=(0.5, 0.5)):
-    return obj(name, [comp("Text", text=text, fontSize=font, horizontalAlign=align,
-                           verticalAlign="Middle", color=color),
-                      rect(anchor[0], anchor[1], pivot, size, position)])
+          anchor=((0.5, 0.5), (0.5, 0.5)), pivot=(0.5, 0.5), outline=None):
+    fields = dict(text=text, fontSize=font, horizontalAlign=align, verticalAlign="Middle",
+                  color=color)
+    if outline:
+        fields.update(outlineColor=OUTLINE, outlineWidth=outline)
+    return obj(name, [comp("Text", **fields), rect(anchor[0], anchor[1], pivot, size, position)])
 
 
-def button(name, caption, size, position, color, font=64, extra=()):
+def button(name, caption, size, position, color, font=64, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
+           outline=None, extra=()):
     return obj(name, [comp("Image", color=color), comp("Button"),
                       sound_emitter("Click", "Click"), *extra,
-                      rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), size, position)],
-               children=[label("Text", caption, (0, 0), font, anchor=((0, 0), (1, 1)))])
+                      rect(anchor, anchor, pivot, size, position)],
+               children=[label("Text", caption, (0, 0), font, anchor=((0, 0), (1, 1)),
+                               outline=outline)])
 
 
 def screen_canvas(children):
@@ -1011,6 +1027,7 @@ def menu_scene():
         button("SoundToggle", "Sound: on", (420, 110), (0, -360), rgb(0.25, 0.3, 0.45), font=48,
                extra=[comp("SoundToggle")]),
     ])
+    canvas["components"].append(comp("ScreenFit"))
     return {"objects": [
         camera("Main Camera", (0, 1, -10), (0, 0, 0), rgb(0.1, 0.14, 0.24)),
         canvas,
@@ -1018,47 +1035,96 @@ def menu_scene():
     ]}
 
 
+def box(name, color, size, position, children, anchor=(0.5, 0.5), pivot=(0.5, 0.5), active=None):
+    return obj(name, [comp("Image", color=color, raycastTarget=False),
+                      rect(anchor, anchor, pivot, size, position)], children=children,
+               active=active)
+
+
+def results_panel(position):
+    """The match's results on an end panel: kills, time and gun on one line, the level's best
+    points below; the HUD's results component writes them."""
+    return box("Panel_Results", rgb(0.03, 0.04, 0.08, 0.96), (900, 190), position, [
+        label("Text_Results", "", (0, 0), 44, (0, 0), anchor=((0, 0.5), (1, 1)), outline=2),
+        label("Text_Best", "", (0, 0), 44, (0, 0), rgb(1, 0.85, 0.3), anchor=((0, 0), (1, 0.5)),
+              outline=2),
+    ])
+
+
+def hint(name, text, position, anchor, pivot=(0.5, 0.5)):
+    return box(name, rgb(0.03, 0.05, 0.1, 0.8), (760, 90), position, [
+        label("Text", text, (0, 0), 42, anchor=((0, 0), (1, 1)), outline=2),
+    ], anchor=anchor, pivot=pivot, active=False)
+
+
 def hud_canvas():
     kills = obj("Kills", [comp("Image", color=rgb(0, 0, 0, 0.45), raycastTarget=False),
                           rect((0, 1), (0, 1), (0, 1), (400, 130), (30, -40))], children=[
         label("Text_Kills", "0/2", (170, 110), 72, (-20, 0), anchor=((1, 0.5), (1, 0.5)),
-              pivot=(1, 0.5), align="Right"),
+              pivot=(1, 0.5), align="Right", outline=3),
         obj("Image_Kills", [comp("Image", sprite="GunIcons/0_Shotgun", preserveAspect=True, raycastTarget=False),
                             rect((0, 0.5), (0, 0.5), (0, 0.5), (192, 96), (16, 0))]),
     ])
     points = obj("Points", [comp("Image", color=rgb(0, 0, 0, 0.45), raycastTarget=False),
                             rect((1, 1), (1, 1), (1, 1), (300, 130), (-30, -40))], children=[
         label("Text_Points", "0", (180, 110), 72, (-20, 0), anchor=((1, 0.5), (1, 0.5)),
-              pivot=(1, 0.5), align="Right"),
+              pivot=(1, 0.5), align="Right", outline=3),
         label("Label_Points", "PTS", (90, 110), 40, (20, 0), rgb(1, 0.85, 0.3),
-              anchor=((0, 0.5), (0, 0.5)), pivot=(0, 0.5), align="Left"),
+              anchor=((0, 0.5), (0, 0.5)), pivot=(0, 0.5), align="Left", outline=2),
     ])
     lines = []
     for i in range(3):
-        lines.append(obj("KillLine_%d" % i, [comp("Image", color=rgb(0, 0, 0, 0.35 - 0.08 * i), raycastTarget=False),
+        # The row's box is drawn only while its label holds a line (the HUD's feed rows).
+        lines.append(obj("KillLine_%d" % i, [comp("Image", color=rgb(0, 0, 0, 0.5 - 0.08 * i), raycastTarget=False),
                                              rect((0.5, 1), (0.5, 1), (0.5, 1), (660, 56), (0, -i * 62))],
-                         children=[label("Text", "", (0, 0), 36, anchor=((0, 0), (1, 1)))]))
+                         children=[label("Text", "", (0, 0), 36, anchor=((0, 0), (1, 1)), outline=2)]))
     kill_panel = obj("KillPanel", [rect((0.5, 1), (0.5, 1), (0.5, 1), (660, 190), (0, -200))],
                      children=lines)
+    pause_button = button("Button_Pause", "II", (100, 110), (0, -50), rgb(0.05, 0.07, 0.12, 0.75),
+                          font=56, anchor=(0.5, 1), pivot=(0.5, 1), outline=2)
+    bots_left = label("Text_BotsLeft", "", (420, 60), 40, (0, -400), rgb(1, 0.92, 0.75),
+                      anchor=((0.5, 1), (0.5, 1)), pivot=(0.5, 1), outline=3)
     top_panel = obj("TopPanel", [rect((0, 1), (1, 1), (0.5, 1), (0, 420))],
-                    children=[kills, points, kill_panel])
+                    children=[kills, points, kill_panel, pause_button, bots_left])
+    arrows = obj("EdgeArrows", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
+        obj("Arrow_%d" % i, [comp("Image", sprite="UI/EdgeArrow", raycastTarget=False),
+                             rect((0, 0), (0, 0), (0.5, 0.5), (96, 96))], active=False)
+        for i in range(3)])
+    hints = obj("Hints", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
+        hint("Hint_Drag", "Drag here to run", (0, 560), (0.5, 0)),
+        hint("Hint_Fire", "You fire by yourself when a bot is in range", (0, -150), (0.5, 0.5)),
+        hint("Hint_NextGun", "2 kills = next gun", (30, -480), (0, 1), (0, 1)),
+    ])
     game_over = obj("GameOverPanel", [comp("Image", color=rgb(0.05, 0.02, 0.02, 0.7)),
                                       rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
-        label("Text_Title", "You were knocked out", (1000, 160), 84, (0, 260), rgb(1, 0.35, 0.3)),
-        button("Button_Retry", "Menu", (520, 160), (0, -120), rgb(0.85, 0.3, 0.25)),
+        label("Text_Title", "You were knocked out", (1000, 160), 84, (0, 300), rgb(1, 0.35, 0.3),
+              outline=3),
+        results_panel((0, 80)),
+        button("Button_Retry", "Menu", (440, 160), (-240, -140), rgb(0.85, 0.3, 0.25)),
+        button("Button_PlayAgain", "Play again", (440, 160), (240, -140), rgb(0.2, 0.75, 0.35)),
     ], active=False)
     win = obj("WinGamePanel", [comp("Image", color=rgb(0.02, 0.06, 0.15, 0.7)),
                                rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
-        label("Text_Title", "Victory!", (1000, 180), 120, (0, 420), rgb(1, 0.85, 0.25)),
-        obj("Panel_Murders", [comp("Image", color=rgb(0, 0, 0, 0.5), raycastTarget=False),
-                              rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (600, 240), (0, 120))], children=[
+        label("Text_Title", "Victory!", (1000, 180), 120, (0, 440), rgb(1, 0.85, 0.25), outline=3),
+        obj("Panel_Murders", [comp("Image", color=rgb(0.03, 0.04, 0.08, 0.96), raycastTarget=False),
+                              rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (600, 240), (0, 200))], children=[
             label("Text_TotalKills", "0", (0, 0), 110, (0, -20), anchor=((0, 0), (1, 0.75))),
             label("Label_TotalKills", "Points", (0, 0), 44, (0, 0), rgb(0.8, 0.85, 1),
                   anchor=((0, 0.7), (1, 1))),
         ]),
-        button("Button_Retry", "Next level", (560, 160), (0, -220), rgb(0.2, 0.75, 0.35)),
+        results_panel((0, -40)),
+        button("Button_Retry", "Next level", (560, 160), (0, -260), rgb(0.2, 0.75, 0.35)),
     ], active=False)
-    return screen_canvas([top_panel, game_over, win])
+    pause = obj("PausePanel", [comp("Image", color=rgb(0.02, 0.03, 0.08, 0.82)),
+                               rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
+        label("Text_Title", "Paused", (900, 160), 110, (0, 430), rgb(1, 1, 1), outline=3),
+        button("Button_Resume", "Resume", (600, 140), (0, 230), rgb(0.2, 0.75, 0.35)),
+        button("Button_Sound", "Sound: on", (600, 140), (0, 60), rgb(0.25, 0.35, 0.6), font=56),
+        button("Button_Vibration", "Vibration: on", (600, 140), (0, -110), rgb(0.25, 0.35, 0.6),
+               font=56),
+        button("Button_Menu", "Menu", (600, 140), (0, -280), rgb(0.85, 0.3, 0.25)),
+    ], active=False)
+    return screen_canvas([top_panel, hints, arrows, game_over, win, pause])
 
 
 def main_scene(arena_list):
@@ -1093,6 +1159,11 @@ def main_scene(arena_list):
         obj("Sounds", [comp("MatchSounds")]),
         obj("Analytics", [comp("AnalyticsEventsHandler")]),
         obj("GameManager", [comp("GameManager")]),
+        # After the match manager, so its roster and HUD are there when these start: what the
+        # match shows beyond the HUD (layout, pause, arrows, hints, results, hit feedback).
+        obj("HudExtras", [comp("HudLayout"), comp("KillFeedRows"), comp("PauseMenu"),
+                          comp("EdgeArrows"), comp("MatchHints"), comp("MatchResults"),
+                          comp("HitFeedback")]),
     ]}
 
 
@@ -1141,6 +1212,7 @@ def generate():
     for level, gun in enumerate(GUNS):
         files["resources/GunIcons/%d_%s.png" % (level, gun)] = draw_gun_icon(level)
     files["resources/UI/RangeFan.png"] = draw_range_fan()
+    files["resources/UI/EdgeArrow.png"] = draw_edge_arrow()
     return files
 
 
