@@ -27,6 +27,7 @@
 #include "game/combatants/player.h"
 #include "game/match/game_manager.h"
 #include "game/match/level.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
@@ -180,14 +181,14 @@ TEST(SoundTool, ListsTheSoundsAndWritesOneAsAWavFile) {
   EXPECT_NE(listed.find("RocketBlast"), std::string::npos);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 19) << listed;
 
-  const auto file = std::filesystem::temp_directory_path() / "gunrush-sound-tool-test.wav";
+  const ScopedTempDir folder("gunrush-sound-tool");
+  const auto file = folder / "Shotgun.wav";
   EXPECT_EQ(RunSoundTool(content, "Shotgun", file, out, err), 0) << err.str();
   std::ifstream in(file, std::ios::binary);
   std::string header(4, '\0');
   in.read(header.data(), 4);
   EXPECT_EQ(header, "RIFF");
   EXPECT_EQ(std::filesystem::file_size(file), 44u + 2u * 26460u);  // 0.6 s at 44.1 kHz
-  std::filesystem::remove(file);
 
   EXPECT_EQ(RunSoundTool(content, "Kazoo", file, out, err), 2);
   EXPECT_NE(err.str().find("no sound named \"Kazoo\""), std::string::npos);

@@ -12,6 +12,7 @@
 #include "engine/audio/sound_bank.h"
 #include "engine/audio/synthesizer.h"
 #include "engine/audio/wav_writer.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace eng {
 namespace {
@@ -98,20 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadPatch>& info) { return info.param.name; });
 
 TEST(SoundBank, ABrokenFileIsLeftOutWithOneLineNamingItAndTheField) {
-  const auto folder = std::filesystem::temp_directory_path() / "gunrush-sound-bank-test";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const ScopedTempDir folder("gunrush-sound-bank");
   std::ofstream(folder / "Good.json") << R"({"duration": 0.1, "layers": [)" << kLayer << "]}";
   std::ofstream(folder / "Bad.json")
       << R"({"duration": 0.1, "layers": [{"wave": "sine", "frequency": 440, "length": -1}]})";
   std::vector<std::string> errors;
-  const SoundBank bank = SoundBank::Load(folder, "resources/Sounds", errors);
+  const SoundBank bank = SoundBank::Load(folder.Path(), "resources/Sounds", errors);
   EXPECT_EQ(bank.Count(), 1);
   EXPECT_GE(bank.Find("Good"), 0);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0],
             "resources/Sounds/Bad.json: layers[0].length: expected a number from 0.005 to 4");
-  std::filesystem::remove_all(folder);
 }
 
 TEST(WavWriter, WritesA16BitMonoPcmHeaderAndTheSamples) {

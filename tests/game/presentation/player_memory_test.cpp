@@ -10,23 +10,17 @@
 #include "game/presentation/best_scores.h"
 #include "game/presentation/hint_memory.h"
 #include "game/presentation/player_settings.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
 
 class PlayerMemoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file_ = std::filesystem::temp_directory_path() /
-            ("gunrush-memory-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat");
-    std::filesystem::remove(file_);
-  }
-  void TearDown() override { std::filesystem::remove(file_); }
-
   std::ostringstream logText_;
   eng::Log log_{logText_};
-  std::filesystem::path file_;
+  ScopedTempDir folder_{"gunrush-memory"};
+  const std::filesystem::path file_ = folder_ / "preferences.dat";
 };
 
 TEST_F(PlayerMemoryTest, AFileFromBeforeTheseKeysReadsAsANewPlayer) {
