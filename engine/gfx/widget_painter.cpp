@@ -72,11 +72,11 @@ Color Multiply(const Color& a, const Color& b) {
 }  // namespace
 
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
-                          QuadBatch& batch) {
+                          QuadBatch& batch, const ScreenInsets& insets) {
   map_ = &map;
   batch_ = &batch;
   caret_ = {};
-  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize));
+  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets));
   map_ = nullptr;
   batch_ = nullptr;
 }
