@@ -1,8 +1,11 @@
 // What makes the page behave as a phone app rather than a web page; emscripten puts this at the
 // top of the game's script (--pre-js), so it belongs to the same build as the module.
 //
-// - Offline: registers the service worker (web/service_worker.js) and, when a new build's worker
-//   has stored all of its files, tells it to take over once this page's game has started.
+// - Loading: the bar shows how much of the module and the packed data came in, the module
+//   compiling while it downloads.
+// - Offline: once the game has started (so that storing the files never competes with the first
+//   download), registers the service worker (web/service_worker.js); when a new build's worker
+//   has stored all of its files, tells it to take over.
 // - Gestures: no double-tap zoom, pinch, text selection or long-press menu on the page (the
 //   style sheet's touch-action and overscroll-behavior stop scrolling and pull-to-refresh).
 // - Safe area: Module.gunrushSafeArea holds the insets a notch or rounded corners take, in CSS
@@ -113,6 +116,63 @@
   document.addEventListener('pointerup', firstTap, true);
   document.addEventListener('touchend', firstTap, true);
 
+  // --- Loading ---
+  // The module's size before any compression; finish_site.py writes it in.
+  var wasmBytes = Number('__GUNRUSH_WASM_BYTES__') || 0;
+  var loaded = { wasm: 0, data: 0 };
+  function showProgress() {
+    // Weighed by size: the module is most of the download.
+    if (typeof Module.gunrushProgress === 'function') Module.gunrushProgress(0.85 * loaded.wasm + 0.15 * loaded.data);
+  }
+  var shellStatus = Module.setStatus;
+  Module.setStatus = function (text) {
+    var parts = /Downloading data\D*\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+    if (parts && Number(parts[2]) > 0) {
+      loaded.data = Number(parts[1]) / Number(parts[2]);
+      showProgress();
+    }
+    if (typeof shellStatus === 'function') shellStatus.call(Module, text);
+  };
+  function counted(response) {
+    if (!response.body || !wasmBytes || typeof ReadableStream !== 'function') return response;
+    var reader = response.body.getReader();
+    var received = 0;
+    var stream = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            controller.close();
+            return;
+          }
+          received += part.value.byteLength;
+          loaded.wasm = Math.min(1, received / wasmBytes);
+          showProgress();
+          controller.enqueue(part.value);
+        });
+      },
+    });
+    return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+  Module.instantiateWasm = function (imports, receiveInstance) {
+    var file = wasmBinaryFile;
+    fetch(file, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('the module ' + file + ' did not download (HTTP ' + response.status + ')');
+      if (typeof WebAssembly.instantiateStreaming === 'function') {
+        return WebAssembly.instantiateStreaming(counted(response), imports);
+      }
+      return response.arrayBuffer().then(function (bytes) {
+        return WebAssembly.instantiate(bytes, imports);
+      });
+    }).then(function (result) {
+      loaded.wasm = 1;
+      showProgress();
+      receiveInstance(result.instance, result.module);
+    }, function (error) {
+      abort('the game\'s module could not start: ' + error);
+    });
+    return {};
+  };
+
   // --- Offline ---
   var started = false;
   var waiting = null;
@@ -135,24 +195,47 @@
     worker.addEventListener('statechange', check);
     check();
   }
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').then(function (registration) {
-      phone.serviceWorker = 'registered';
-      watch(registration.waiting);
+  function follow(registration) {
+    phone.serviceWorker = 'registered';
+    watch(registration.waiting);
+    watch(registration.installing);
+    registration.addEventListener('updatefound', function () {
       watch(registration.installing);
-      registration.addEventListener('updatefound', function () {
-        watch(registration.installing);
-      });
-    }, function (error) {
+    });
+  }
+  function lookForUpdate(registration) {
+    if (!navigator.onLine) return;
+    phone.updateCheck = 'asked';
+    registration.update().then(function () {
+      phone.updateCheck = 'done';
+    }, function () {
+      // Offline or the server away: the build in the cache goes on.
+      phone.updateCheck = 'failed';
+    });
+  }
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    var complain = function (error) {
       phone.serviceWorker = 'failed';
       console.warn('Gunrush cannot keep itself for offline play: ' + error);
-    });
+    };
+    // Served by our worker already: look for a new build at each visit (the browser's own check
+    // may wait for a day). Registering again would hold that check back in Chromium.
+    if (navigator.serviceWorker.controller) {
+      navigator.serviceWorker.getRegistration().then(function (registration) {
+        if (!registration) return navigator.serviceWorker.register('sw.js').then(follow);
+        follow(registration);
+        lookForUpdate(registration);
+      }).catch(complain);
+      return;
+    }
+    navigator.serviceWorker.register('sw.js').then(follow, complain);
   }
   var ready = Module.gunrushReady;
   Module.gunrushReady = function () {
     phone.readyAt = performance.now();
     started = true;
-    handOver();
+    keepForOffline();
     if (typeof ready === 'function') ready();
   };
 })();

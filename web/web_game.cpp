@@ -120,7 +120,11 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
     error = "the renderer could not start: " + error;
     return false;
   }
+  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  canvas_->LimitPixelRatio(resolution_.Ratio());
+  canvas_->FitToPage();
   const eng::gl::Viewport size = canvas_->Size();
+  router_.SetSafeInsets(canvas_->SafeInsets());
   router_.SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
   events_.SetPixelRatio(canvas_->PixelRatio());
   eng::World& world = app_.World();
@@ -159,17 +163,34 @@ void WebGame::NoteSceneLoads() {
   sceneStartTime_ = world.GetTime().Now();
 }
 
-void WebGame::Frame(double seconds) {
-  const double began = emscripten_get_now();
-  eng::World& world = app_.World();
+void WebGame::FitCanvas(double seconds) {
+  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  resolution_.AddFrame(seconds);
+  canvas_->LimitPixelRatio(resolution_.Ratio());
   if (canvas_->FitToPage()) {
     const eng::gl::Viewport size = canvas_->Size();
+    router_.SetSafeInsets(canvas_->SafeInsets());
     router_.Handle(eng::WindowEvent::Resized(
         {static_cast<float>(size.width), static_cast<float>(size.height)}));
   }
   events_.SetPixelRatio(canvas_->PixelRatio());
+}
+
+void WebGame::NoteMatchRunning() {
+  const eng::World& world = app_.World();
+  const bool running = world.SceneName() == "Main" && world.GetTime().TimeScale() > 0.0f;
+  if (running == isMatchRunning_) return;
+  isMatchRunning_ = running;
+  eng::web::SetMatchRunning(running);
+}
+
+void WebGame::Frame(double seconds) {
+  const double began = emscripten_get_now();
+  eng::World& world = app_.World();
+  FitCanvas(seconds);
   world.Frame(seconds);
   NoteSceneLoads();
+  NoteMatchRunning();
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
   renderer_->Render(world, canvas_->Size());
@@ -214,6 +235,11 @@ const std::string& WebGame::DebugState() {
   const eng::gl::Viewport size = canvas_->Size();
   state["canvas"] = {size.width, size.height};
   state["pixelRatio"] = canvas_->PixelRatio();
+  state["devicePixelRatio"] = resolution_.DeviceRatio();
+  state["resolutionSteps"] = {{"down", resolution_.StepsDown()}, {"up", resolution_.StepsUp()}};
+  const eng::ScreenInsets& insets = canvas_->SafeInsets();
+  state["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};
+  state["matchRunning"] = isMatchRunning_;
   debugState_ = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return debugState_;
 }

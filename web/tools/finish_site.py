@@ -20,6 +20,7 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -87,6 +88,11 @@ def main():
     script = replace_once(script, '"index.wasm"', f'"{hashed["index.wasm"]}"', "index.js")
     script = replace_once(script, 'REMOTE_PACKAGE_BASE="index.data"',
                           f'REMOTE_PACKAGE_BASE="{hashed["index.data"]}"', "index.js")
+    # The loading bar's measure of the module (web/page_app.js).
+    script, count = re.subn(r"""["']__GUNRUSH_WASM_BYTES__["']""",
+                            str(len(emitted["index.wasm"])), script)
+    if count != 1:
+        sys.exit(f"finish_site: expected the module's size mark once in index.js, found {count}")
     html = emitted["index.html"].decode()
     html = replace_once(html, 'src="index.js"', f'src="{hashed["index.js"]}"', "index.html")
     html = replace_once(html, "__GUNRUSH_BUILD__", build, "index.html")

@@ -1,11 +1,23 @@
 #include "engine/gfx/web/web_canvas.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace eng::web {
+namespace {
+
+// clang-format off
+// The insets web/page_app.js keeps up to date, in CSS pixels: top, right, bottom, left.
+EM_JS(void, ReadSafeArea, (float* sides), {
+  var insets = Module.gunrushSafeArea || [0, 0, 0, 0];
+  for (var i = 0; i < 4; ++i) HEAPF32[(sides >> 2) + i] = +insets[i] || 0;
+});
+// clang-format on
+
+}  // namespace
 
 std::unique_ptr<WebCanvas> WebCanvas::Create(std::string selector, std::string& error) {
   EmscriptenWebGLContextAttributes attributes;
@@ -42,16 +54,26 @@ WebCanvas::WebCanvas(CreationKey, std::string selector, int context)
 
 WebCanvas::~WebCanvas() { emscripten_webgl_destroy_context(context_); }
 
+float WebCanvas::DevicePixelRatio() {
+  return static_cast<float>(std::max(emscripten_get_device_pixel_ratio(), 0.25));
+}
+
 bool WebCanvas::FitToPage() {
   double cssWidth = 0.0;
   double cssHeight = 0.0;
   emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
-  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+  const double ratio = std::min<double>(DevicePixelRatio(), std::max(ratioLimit_, 0.25f));
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   // The ratio the rounded buffer really has, so pointer positions land on its pixels.
   pixelRatio_ = static_cast<float>(cssWidth > 0.0 ? width / cssWidth : ratio);
-  if (width == size_.width && height == size_.height) return false;
+  float sides[4] = {};
+  ReadSafeArea(sides);
+  const ScreenInsets insets{sides[3] * pixelRatio_, sides[0] * pixelRatio_, sides[1] * pixelRatio_,
+                            sides[2] * pixelRatio_};
+  const bool insetsChanged = !(insets == safeInsets_);
+  safeInsets_ = insets;
+  if (width == size_.width && height == size_.height) return insetsChanged;
   emscripten_set_canvas_element_size(selector_.c_str(), width, height);
   size_ = {width, height};
   return true;
