@@ -168,6 +168,7 @@ void WebGame::FitCanvas(double seconds) {
   resolution_.AddFrame(seconds);
   canvas_->LimitPixelRatio(resolution_.Ratio());
   if (canvas_->FitToPage()) {
+    ++canvasFits_;
     const eng::gl::Viewport size = canvas_->Size();
     router_.SetSafeInsets(canvas_->SafeInsets());
     router_.Handle(eng::WindowEvent::Resized(
@@ -193,7 +194,7 @@ void WebGame::Frame(double seconds) {
   NoteMatchRunning();
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
-  renderer_->Render(world, canvas_->Size());
+  lastDrawCalls_ = renderer_->Render(world, canvas_->Size()).drawCalls;
   preferences_.Sync();
   if (renderedFrames_ == 0) eng::web::MarkPageReady();
   ++renderedFrames_;
@@ -240,6 +241,8 @@ const std::string& WebGame::DebugState() {
   const eng::ScreenInsets& insets = canvas_->SafeInsets();
   state["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};
   state["matchRunning"] = isMatchRunning_;
+  state["drawCalls"] = lastDrawCalls_;
+  state["canvasFits"] = canvasFits_;
   debugState_ = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return debugState_;
 }

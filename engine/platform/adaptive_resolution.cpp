@@ -47,7 +47,7 @@ bool AdaptiveResolution::JudgeWindow() {
     ++stepsDown_;
     return true;
   }
-  if (windowMisses_ > 0) {
+  if (windowMisses_ > settings_.roomShare * windowFrames_) {
     roomTime_ = 0.0;
     return false;
   }

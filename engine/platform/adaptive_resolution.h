@@ -10,7 +10,10 @@ struct AdaptiveResolutionSettings {
   // frames missed steps the ratio down.
   double windowSeconds = 1.0;
   double missedShare = 0.5;
-  // Seconds of windows without a single miss before the ratio steps back up; doubled (up to
+  // A window in which at most `roomShare` of the frames missed has room (a stray late frame, a
+  // collection or a notification, is no reason to stay coarse).
+  double roomShare = 0.05;
+  // Seconds of windows with room before the ratio steps back up; doubled (up to
   // `longestRoomSeconds`) each time a step up is followed at once by a step down, so a device
   // that sits on the edge stops flipping between two sizes.
   double roomSeconds = 4.0;

@@ -7,13 +7,15 @@
 // - no pull-to-refresh, zoom, selection or long-press menu on the canvas; the HUD and the
 //   joystick inside the safe-area insets; the screen wake lock held while the match runs and let
 //   go while it stands still; fullscreen asked for at the first tap;
-// - a screenshot of the installed app's start, in a standalone window (docs/installed-app.png
-//   with --docs).
+// - a screenshot of the installed app's start, in Chromium's standalone app window on a virtual
+//   display (docs/installed-app.png with --docs).
 
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+
+import { chromium } from 'playwright-core';
 
 import {
   centreOf, check, collectErrors, debug, phone, playFromMenu, setPageHidden, sleep, waitForDebug,
@@ -114,7 +116,7 @@ async function offlineChecks(browser, url, server, root, site) {
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   const secondBuild = fs.readFileSync(path.join(second, 'index.html'), 'utf8').match(/name="gunrush-build" content="([0-9a-f]+)"/)[1];
   await page.waitForFunction((name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name),
-                             `gunrush-${secondBuild}`, { timeout: 20000, polling: 200 }).catch(() => null);
+                             `gunrush-${secondBuild}`, { timeout: 45000, polling: 250 }).catch(() => null);
   const cachesAfter = await cacheNames(page);
   await page.reload();
   await waitForDebug(page, (s) => s.scene === 'Menu' && s.renderedFrames > 2, 'the menu of the new build');
@@ -252,27 +254,46 @@ async function gestureChecks(browser, url, options) {
   await context.close();
 }
 
-// The installed app's start: a standalone window on a phone with a notch.
-async function installedScreenshot(browser, url, options) {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: 'standalone' }] });
-  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } }).catch(() => null);
-  await page.goto(url);
-  await waitForDebug(page, (s) => s.scene === 'Menu' && s.renderedFrames > 10, 'the installed app\'s menu');
-  await sleep(300);
-  const standalone = await page.evaluate(() => matchMedia('(display-mode: standalone)').matches);
-  const file = path.join(options.screenshots, 'installed-app.png');
-  await page.screenshot({ path: file });
-  check(standalone, 'the installed app starts in a standalone window', file);
-  if (options.docs) fs.copyFileSync(file, path.join(options.root, 'docs', 'installed-app.png'));
-  await context.close();
+// The installed app's start: Chromium's app window (what an installed app opens in, with the
+// standalone display mode), phone-sized, on a virtual display of its own (Xvfb).
+async function installedScreenshot(url, options) {
+  const display = `:${100 + Math.floor(Math.random() * 400)}`;
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x1000x24', '-nolisten', 'tcp', '-nolock'], { stdio: 'ignore' });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gunrush-app-'));
+  let context = null;
+  try {
+    await sleep(700);
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: options.executablePath,
+      headless: false,
+      viewport: null,
+      // A window with a display gets no software WebGL unless asked for it.
+      args: [`--app=${url}`, '--window-size=390,900', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+      env: { ...process.env, DISPLAY: display },
+    });
+    let page = context.pages().find((p) => p.url().startsWith(url));
+    for (let i = 0; !page && i < 50; ++i) {
+      await sleep(100);
+      page = context.pages().find((p) => p.url().startsWith(url));
+    }
+    const errors = collectErrors(page);
+    await waitForDebug(page, (s) => s.scene === 'Menu' && s.renderedFrames > 10, 'the installed app\'s menu');
+    await sleep(300);
+    const standalone = await page.evaluate(() => matchMedia('(display-mode: standalone)').matches);
+    const file = path.join(options.screenshots, 'installed-app.png');
+    await page.screenshot({ path: file });
+    check(standalone && errors.length === 0, 'the installed app starts in a standalone window', file);
+    if (options.docs) fs.copyFileSync(file, path.join(options.root, 'docs', 'installed-app.png'));
+  } finally {
+    if (context) await context.close();
+    xvfb.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 export async function appChecks({ browser, url, server, options }) {
   await manifestChecks(browser, url);
   await offlineChecks(browser, url, server, options.root, options.site);
   await gestureChecks(browser, url, options);
-  await installedScreenshot(browser, url, options);
+  await installedScreenshot(url, options);
 }

@@ -231,7 +231,8 @@ async function main() {
   const server = createSiteServer(options.site);
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true });
+  options.executablePath = chromiumOnPath();
+  const browser = await chromium.launch({ executablePath: options.executablePath, headless: true });
   try {
     // A phone held upright: 390 x 844 CSS pixels at twice the density, touch only.
     const context = await browser.newContext({

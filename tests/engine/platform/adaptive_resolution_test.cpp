@@ -34,12 +34,17 @@ TEST(AdaptiveResolution, AFewLateFramesChangeNothingAndRoomStepsBackUp) {
   resolution.SetDeviceRatio(2.0f);
   Play(resolution, kLate, 2.5);
   ASSERT_EQ(resolution.Ratio(), 1.75f);
-  // A late frame in every window (a garbage collection, a notification) is no reason to step
-  // down, and no room either.
-  for (int i = 0; i < 600; ++i) resolution.AddFrame(i % 50 == 0 ? kLate : kOnTime);
+  // A late frame in every tenth (a busy moment, not a slow phone) is no reason to step down, and
+  // no room either.
+  for (int i = 0; i < 600; ++i) resolution.AddFrame(i % 10 == 0 ? kLate : kOnTime);
   EXPECT_EQ(resolution.Ratio(), 1.75f);
-  // Four clear seconds (after the window skipped) step back up, to the device's ratio at most.
-  EXPECT_EQ(Play(resolution, kOnTime, 30.0), (std::vector<float>{2.0f}));
+  // A stray late frame now and then leaves room: four such seconds (after the window skipped)
+  // step back up, to the device's ratio at most.
+  std::vector<float> changes;
+  for (int i = 0; i < 1800; ++i) {
+    if (resolution.AddFrame(i % 50 == 0 ? kLate : kOnTime)) changes.push_back(resolution.Ratio());
+  }
+  EXPECT_EQ(changes, (std::vector<float>{2.0f}));
 }
 
 TEST(AdaptiveResolution, AStepUpUndoneAtOnceDoublesTheWaitForTheNext) {
