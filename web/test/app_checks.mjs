@@ -82,6 +82,16 @@ function anotherBuild(root, site, label) {
   return out;
 }
 
+// Polls an async condition until it holds or `ms` pass.
+async function until(condition, ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await condition()) return true;
+    await sleep(250);
+  }
+  return false;
+}
+
 const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name="gunrush-build"]').content);
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
@@ -115,8 +125,8 @@ async function offlineChecks(browser, url, server, root, site) {
   // goes through at once and lets the page's through).
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   const secondBuild = fs.readFileSync(path.join(second, 'index.html'), 'utf8').match(/name="gunrush-build" content="([0-9a-f]+)"/)[1];
-  await page.waitForFunction((name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name),
-                             `gunrush-${secondBuild}`, { timeout: 45000, polling: 250 }).catch(() => null);
+  await until(() => page.evaluate((name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name),
+                                  `gunrush-${secondBuild}`), 45000);
   const cachesAfter = await cacheNames(page);
   await page.reload();
   await waitForDebug(page, (s) => s.scene === 'Menu' && s.renderedFrames > 2, 'the menu of the new build');
@@ -134,8 +144,8 @@ async function offlineChecks(browser, url, server, root, site) {
   server.setSite(broken);
   const update = await page.evaluate(() => navigator.serviceWorker.getRegistration()
     .then((registration) => registration.update()).then(() => 'installed', (error) => `failed: ${error.name}`));
-  await page.waitForFunction(() => navigator.serviceWorker.getRegistration()
-    .then((r) => r.installing === null && r.waiting === null), null, { timeout: 20000, polling: 200 }).catch(() => null);
+  await until(() => page.evaluate(() => navigator.serviceWorker.getRegistration()
+    .then((r) => r.installing === null && r.waiting === null)), 20000);
   const cachesBroken = await cacheNames(page);
   await context.setOffline(true);
   await page.reload();
