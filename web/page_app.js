@@ -10,7 +10,8 @@
 //   style sheet's touch-action and overscroll-behavior stop scrolling and pull-to-refresh).
 // - Safe area: Module.gunrushSafeArea holds the insets a notch or rounded corners take, in CSS
 //   pixels [top, right, bottom, left], read from the #safe-area element's env() padding; the
-//   C++ side lays out the HUD and the joystick inside them.
+//   C++ side lays out the HUD and the joystick inside them. Module.gunrushCanvasSize holds the
+//   canvas's CSS size, kept by a resize observer.
 // - Wake lock: Module.gunrushMatchState(running) is called by the game (eng::web::SetMatchRunning)
 //   whenever a match starts or stops running (paused, ended, back to the menu). While it runs
 //   and the page is visible the screen stays on; hidden or paused, the lock is let go, and it is
@@ -57,6 +58,13 @@
   }
   readSafeArea();
   window.addEventListener('resize', readSafeArea);
+  // The canvas's CSS size, for the game's frame (it reads this instead of asking for the layout).
+  if (typeof ResizeObserver === 'function' && Module.canvas) {
+    new ResizeObserver(function (entries) {
+      var box = entries[entries.length - 1].contentRect;
+      Module.gunrushCanvasSize = [box.width, box.height];
+    }).observe(Module.canvas);
+  }
   window.addEventListener('orientationchange', readSafeArea);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', readSafeArea);
 

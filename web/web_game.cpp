@@ -195,7 +195,12 @@ void WebGame::Frame(double seconds) {
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
   lastDrawCalls_ = renderer_->Render(world, canvas_->Size()).drawCalls;
-  preferences_.Sync();
+  // Looking at the file costs a trip through the page's file system: a change reaches local
+  // storage within a quarter of a second, and at once when the page is hidden (Deliver).
+  if (++framesSinceSync_ >= kFramesPerSync) {
+    framesSinceSync_ = 0;
+    preferences_.Sync();
+  }
   if (renderedFrames_ == 0) eng::web::MarkPageReady();
   ++renderedFrames_;
   const double finished = emscripten_get_now();

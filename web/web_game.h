@@ -107,6 +107,8 @@ class WebGame {
   // The last frame's draw calls, and how often the buffer changed size or insets.
   int lastDrawCalls_ = 0;
   int canvasFits_ = 0;
+  static constexpr int kFramesPerSync = 15;
+  int framesSinceSync_ = 0;
   std::uint64_t seenSceneLoads_ = 0;
   double sceneStartTime_ = 0.0;
   std::int64_t renderedFrames_ = 0;
