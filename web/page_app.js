@@ -161,17 +161,29 @@
     });
     return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
   }
+  function download(file) {
+    return fetch(file, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('the module ' + file + ' did not download (HTTP ' + response.status + ')');
+      return response;
+    });
+  }
+  function compileWhole(file, imports) {
+    return download(file).then(function (response) {
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    });
+  }
   Module.instantiateWasm = function (imports, receiveInstance) {
     var file = wasmBinaryFile;
-    fetch(file, { credentials: 'same-origin' }).then(function (response) {
-      if (!response.ok) throw new Error('the module ' + file + ' did not download (HTTP ' + response.status + ')');
-      if (typeof WebAssembly.instantiateStreaming === 'function') {
-        return WebAssembly.instantiateStreaming(counted(response), imports);
-      }
-      return response.arrayBuffer().then(function (bytes) {
-        return WebAssembly.instantiate(bytes, imports);
+    var streaming = typeof WebAssembly.instantiateStreaming === 'function';
+    (streaming ? download(file).then(function (response) {
+      return WebAssembly.instantiateStreaming(counted(response), imports).catch(function (error) {
+        // A host that sends the module under another type: compile it once it is all here.
+        console.warn('Gunrush compiles its module after the download (' + error + ')');
+        return compileWhole(file, imports);
       });
-    }).then(function (result) {
+    }) : compileWhole(file, imports)).then(function (result) {
       loaded.wasm = 1;
       showProgress();
       receiveInstance(result.instance, result.module);

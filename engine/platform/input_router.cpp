@@ -57,9 +57,14 @@ JoystickSettings TouchJoystickLayout(Vec2 screenSize, const ScreenInsets& insets
 InputRouter::InputRouter(World& world) : world_(&world) {}
 
 void InputRouter::SetScreenSize(Vec2 pixels) {
+  TouchJoystick& joystick = world_->Module<Input>().Joystick();
+  // The same window at another pixel ratio: a finger held on the stick stays where it was.
+  if (joystick.IsHeld() && screenSize_.x > 0.0f && screenSize_.y > 0.0f) {
+    joystick.Rescale({pixels.x / screenSize_.x, pixels.y / screenSize_.y});
+  }
   screenSize_ = pixels;
   world_->Module<UiSystem>().SetScreenSize(pixels);
-  world_->Module<Input>().Joystick().SetSettings(TouchJoystickLayout(pixels, insets_));
+  joystick.SetSettings(TouchJoystickLayout(pixels, insets_));
 }
 
 void InputRouter::SetSafeInsets(const ScreenInsets& insets) {

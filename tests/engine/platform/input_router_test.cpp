@@ -161,6 +161,21 @@ TEST_F(InputRouterTest, AResizeRescalesTheWidgetsAndTheJoystick) {
   EXPECT_EQ(clicks_, 1);
 }
 
+TEST_F(InputRouterTest, AHeldStickKeepsItsValueWhenThePixelRatioChanges) {
+  const float radius = Joystick().Settings().radiusPixels;
+  Send(Type::kPointerDown, kLowerGround);
+  Send(Type::kPointerMove, kLowerGround + Vec2{radius * 0.5f, 0});
+  const Vec2 before = Axes();
+  // The page draws at 7/8 of its pixels now; the finger has not moved, so its position (in the
+  // new pixels) is 7/8 of the old one.
+  const float scale = 0.875f;
+  router_.Handle(WindowEvent::Resized(kScreen * scale));
+  Send(Type::kPointerMove, (kLowerGround + Vec2{radius * 0.5f, 0}) * scale);
+  EXPECT_NEAR(Axes().x, before.x, 1e-4f);
+  EXPECT_NEAR(Axes().y, before.y, 1e-4f);
+  EXPECT_NEAR(Joystick().Centre().x, kLowerGround.x * scale, 1e-3f);
+}
+
 TEST_F(InputRouterTest, SafeAreaInsetsMoveTheWidgetsAndKeepTheJoystickOffTheEdges) {
   // A 1080 x 1920 window with 120 pixels hidden at the top and 80 at the bottom and left.
   const ScreenInsets insets{80, 120, 0, 80};
