@@ -125,7 +125,11 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
     error = "the renderer could not start: " + error;
     return false;
   }
+  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  canvas_->LimitPixelRatio(resolution_.Ratio());
+  canvas_->FitToPage();
   const eng::gl::Viewport size = canvas_->Size();
+  router_.SetSafeInsets(canvas_->SafeInsets());
   router_.SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
   events_.SetPixelRatio(canvas_->PixelRatio());
   eng::World& world = app_.World();
@@ -167,25 +171,48 @@ void WebGame::NoteSceneLoads() {
   sceneStartTime_ = world.GetTime().Now();
 }
 
-void WebGame::Frame(double seconds) {
-  const double began = emscripten_get_now();
-  eng::World& world = app_.World();
+void WebGame::FitCanvas(double seconds) {
+  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  resolution_.AddFrame(seconds);
+  canvas_->LimitPixelRatio(resolution_.Ratio());
   if (canvas_->FitToPage()) {
+    ++canvasFits_;
     const eng::gl::Viewport size = canvas_->Size();
+    router_.SetSafeInsets(canvas_->SafeInsets());
     router_.Handle(eng::WindowEvent::Resized(
         {static_cast<float>(size.width), static_cast<float>(size.height)}));
   }
   events_.SetPixelRatio(canvas_->PixelRatio());
+}
+
+void WebGame::NoteMatchRunning() {
+  const eng::World& world = app_.World();
+  const bool running = world.SceneName() == "Main" && world.GetTime().TimeScale() > 0.0f;
+  if (running == isMatchRunning_) return;
+  isMatchRunning_ = running;
+  eng::web::SetMatchRunning(running);
+}
+
+void WebGame::Frame(double seconds) {
+  const double began = emscripten_get_now();
+  eng::World& world = app_.World();
+  FitCanvas(seconds);
   world.Frame(seconds);
   NoteSceneLoads();
   if (world.SceneName() == "Main") {
     if (back_.TakePresses() > 0) PauseMenu::Toggle(world);
     back_.Guard();
   }
+  NoteMatchRunning();
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
-  renderer_->Render(world, canvas_->Size());
-  preferences_.Sync();
+  lastDrawCalls_ = renderer_->Render(world, canvas_->Size()).drawCalls;
+  // Looking at the file costs a trip through the page's file system: a change reaches local
+  // storage within a quarter of a second, and at once when the page is hidden (Deliver).
+  if (++framesSinceSync_ >= kFramesPerSync) {
+    framesSinceSync_ = 0;
+    preferences_.Sync();
+  }
   if (renderedFrames_ == 0) eng::web::MarkPageReady();
   ++renderedFrames_;
   const double finished = emscripten_get_now();
@@ -227,6 +254,13 @@ const std::string& WebGame::DebugState() {
   const eng::gl::Viewport size = canvas_->Size();
   state["canvas"] = {size.width, size.height};
   state["pixelRatio"] = canvas_->PixelRatio();
+  state["devicePixelRatio"] = resolution_.DeviceRatio();
+  state["resolutionSteps"] = {{"down", resolution_.StepsDown()}, {"up", resolution_.StepsUp()}};
+  const eng::ScreenInsets& insets = canvas_->SafeInsets();
+  state["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};
+  state["matchRunning"] = isMatchRunning_;
+  state["drawCalls"] = lastDrawCalls_;
+  state["canvasFits"] = canvasFits_;
   debugState_ = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return debugState_;
 }

@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng::gl {
 namespace {
@@ -148,8 +149,10 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
 void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
   Parts& parts = *parts_;
   const Vec2 size{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
+  const UiSystem* ui = world.FindModule<UiSystem>();
+  const ScreenInsets insets = ui != nullptr ? ui->SafeInsets() : ScreenInsets{};
   for (const Canvas* canvas : frame_.screenCanvases) {
-    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads);
+    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads, insets);
   }
   if (options_.drawJoystick) {
     if (const Input* input = world.FindModule<Input>()) {

@@ -105,11 +105,11 @@ void WidgetPainter::PaintOutline(const Text& text, const TextLine& line, float s
 }
 
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
-                          QuadBatch& batch) {
+                          QuadBatch& batch, const ScreenInsets& insets) {
   map_ = &map;
   batch_ = &batch;
   caret_ = {};
-  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize));
+  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets));
   map_ = nullptr;
   batch_ = nullptr;
 }

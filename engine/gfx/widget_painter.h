@@ -34,8 +34,10 @@ class WidgetPainter {
   WidgetPainter(GlyphAtlas& atlas, SpriteTextures& textures)
       : atlas_(&atlas), textures_(&textures) {}
 
-  // `screenSize` is the window's size in pixels: screen canvases scale to it.
-  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch);
+  // `screenSize` is the window's size in pixels: screen canvases lay out in its safe area, inside
+  // `insets`, and scale to that area's size.
+  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch,
+             const ScreenInsets& insets = {});
 
  private:
   struct Caret {

@@ -383,11 +383,16 @@ def gun_model(level):
 
 def draw_gun_icon(level):
     """A 128 x 64 silhouette of the gun, pointing right, in the model's colours."""
-    name = GUNS[level]
+    c = Canvas2D(128, 64)
+    draw_gun_shapes(c, GUNS[level])
+    return png_bytes(c.width, c.height, c.pixels())
+
+
+def draw_gun_shapes(c, name):
+    """The gun's shapes on a canvas of 128 x 64 units (the web icons draw them larger)."""
     main = to_byte_color(GUN_COLORS[name])
     steel = to_byte_color(DARK_STEEL)
     light = shade(main, 1.25)
-    c = Canvas2D(128, 64)
     if name == "Shotgun":
         c.rect(46, 24, 120, 31, steel)
         c.rect(70, 32, 100, 38, main)
@@ -423,7 +428,6 @@ def draw_gun_icon(level):
         c.rect(8, 18, 16, 38, steel)
         c.rect(50, 36, 58, 50, steel)
         c.rect(70, 36, 78, 46, steel)
-    return png_bytes(c.width, c.height, c.pixels())
 
 
 def draw_edge_arrow():
