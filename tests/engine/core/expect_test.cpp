@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/core/event.h"
 
 namespace eng {
 namespace {
@@ -19,6 +22,35 @@ TEST_F(GuardDeathTest, ABrokenRuleIsNamedWithItsPlaceAndAborts) {
   EXPECT_EQ(checks, 1);  // evaluated once where guards are on
   EXPECT_DEATH(GR_EXPECT(checks == 2, "the count is two"),
                "broken rule: the count is two\n  expected: checks == 2\n  at .*expect_test.cpp:");
+}
+
+TEST_F(GuardDeathTest, AnEventDestroyedByItsOwnSubscriberDuringARaise) {
+  EXPECT_DEATH(
+      {
+        auto event = std::make_unique<Event<>>();
+        event->Subscribe([&event] { event.reset(); });
+        event->Raise();
+      },
+      "broken rule: an event is not destroyed by one of its own subscribers");
+}
+
+// Owned only by a subscriber's capture, so it dies while the event frees its callbacks.
+struct RaisesOnTheWayOut {
+  Event<>* event = nullptr;
+  ~RaisesOnTheWayOut() { event->Raise(); }
+};
+
+TEST_F(GuardDeathTest, AnEventRaisedWhileItIsBeingDestroyed) {
+  EXPECT_DEATH(
+      {
+        auto event = std::make_unique<Event<>>();
+        auto raiser = std::make_shared<RaisesOnTheWayOut>();
+        raiser->event = event.get();
+        event->Subscribe([raiser] {});
+        raiser.reset();
+        event.reset();
+      },
+      "broken rule: an event is not raised while it is being destroyed");
 }
 
 #else
