@@ -57,10 +57,12 @@ TEST_F(WorldGuardDeathTest, LoadingASceneNowFromInsideAFrame) {
 TEST_F(WorldGuardDeathTest, AComponentAddedToAnObjectWhoseRemovalHasRun) {
   GameObject& gone = world_.CreateObject("gone");
   GameObject& mourner = world_.CreateObject("mourner");
-  mourner.AddComponent<Hooks>().onRemoved = [&gone](Hooks&) { gone.AddComponent<Plain>(); };
+  Hooks& hooks = mourner.AddComponent<Hooks>();
+  hooks.onRemoved = [&gone](Hooks&) { gone.AddComponent<Plain>(); };
   world_.Remove(gone);
   world_.Remove(mourner);
   EXPECT_DEATH(world_.HeadlessFrame(), "broken rule: nothing comes to life on an object whose");
+  hooks.onRemoved = nullptr;  // this process's world still holds both for its own teardown
 }
 
 #endif
