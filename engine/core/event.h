@@ -57,7 +57,7 @@ class Event {
   // subscriber sees the same values.
   void Raise(Args... args) const {
     GR_EXPECT(!tearingDown_, "an event is not raised while it is being destroyed");
-    // Each entry lives in its own allocation and is held for the length of its call: a
+    // Each callback lives in its own allocation and is held for the length of its call: a
     // subscriber may subscribe (the list grows and moves), disconnect (itself included) or clear
     // the list without pulling the running callback out from under itself. Indexing rather than
     // iterators, and a count fixed up front, keep late subscribers for the next raise.
@@ -65,8 +65,9 @@ class Event {
     const std::size_t generation = generation_;
     const RaiseScope scope(raiseDepth_);
     for (std::size_t i = 0; i < count && generation == generation_; ++i) {
-      const Entry entry = subscribers_[i];
-      if (entry.state->connected) (*entry.callback)(args...);
+      if (!subscribers_[i].state->connected) continue;
+      const std::shared_ptr<const Callback> callback = subscribers_[i].callback;
+      (*callback)(args...);
     }
   }
   void operator()(Args... args) const { Raise(args...); }
