@@ -177,7 +177,8 @@ class ComponentKinds {
     std::optional<std::type_index> type;
     if (const auto* info = registry_.Find(name)) {
       const std::unique_ptr<eng::Component> sample = info->make();
-      type = std::type_index(typeid(*sample));
+      const eng::Component& made = *sample;
+      type = std::type_index(typeid(made));
     }
     types_.emplace(std::string(name), type);
     return type;
@@ -472,7 +473,7 @@ class ContentCheck {
 
   void CheckProjectile(const std::string& file, const GameObject& root, std::string_view kind,
                        bool needsSphere) {
-    const std::string at = root.Name();
+    const std::string& at = root.Name();
     if (!kinds_.Has(root, kind)) report_.At(file, at, "no " + Quoted(kind) + " component");
     const auto* sphere = root.GetComponent<eng::SphereCollider>();
     if (needsSphere && (sphere == nullptr || sphere->IsTrigger())) {
