@@ -290,14 +290,26 @@ async function main() {
     // the world's +x and screen up its +z, as the camera looks.
     const { width, height } = page.viewportSize();
     const thumb = { x: width / 2, y: height * 0.78 };
+    // On a slow machine the page can lag the test: the last drag's run (or a ramp's boost) may
+    // still be under way, so each drag starts from a player that has come to rest.
+    const settledPosition = async () => {
+      let last = (await debug(page)).playerPosition;
+      for (let tries = 0; tries < 20; ++tries) {
+        await sleep(150);
+        const now = (await debug(page)).playerPosition;
+        if (Math.hypot(now[0] - last[0], now[2] - last[2]) < 0.05) return now;
+        last = now;
+      }
+      return last;
+    };
     const steer = async (offset, what, axis, sign, whileHeld) => {
-      const start = (await debug(page)).playerPosition;
+      const start = await settledPosition();
       let held = null;
       await drag(cdp, thumb, { x: thumb.x + offset.x, y: thumb.y + offset.y }, 500, async () => {
         held = await debug(page);
         await whileHeld?.();
       });
-      const end = (await debug(page)).playerPosition;
+      const end = await settledPosition();
       const moved = [end[0] - start[0], end[2] - start[2]];
       const along = moved[axis] * sign;
       const across = Math.abs(moved[1 - axis]);
