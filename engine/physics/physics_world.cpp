@@ -67,6 +67,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   proxy.shape = collider.ComputeWorldShape();
   proxy.bounds = proxy.shape.Bounds();
   proxy.poseVersion = collider.GetTransform().PoseVersion();
+  proxy.shapeAtPose = true;
   proxy.id = nextId_++;
   proxy.friction = collider.Friction();
   proxy.bounciness = collider.Bounciness();
@@ -92,6 +93,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
   proxy.bounciness = collider.Bounciness();
   proxy.shape = collider.ComputeWorldShape();
   proxy.bounds = proxy.shape.Bounds();
+  proxy.shapeAtPose = false;
   if (collider.link_.inStaticSet) {
     staticTreeStale_ = true;
   } else {
@@ -108,6 +110,7 @@ void PhysicsWorld::Reattach(Collider& collider) {
   proxy.shape = collider.ComputeWorldShape();
   proxy.bounds = proxy.shape.Bounds();
   proxy.poseVersion = collider.GetTransform().PoseVersion();
+  proxy.shapeAtPose = true;
   ProxySet& target = body != nullptr ? dynamics_ : statics_;
   collider.link_.body = body;
   collider.link_.inStaticSet = body == nullptr;

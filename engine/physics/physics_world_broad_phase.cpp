@@ -29,7 +29,11 @@ void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
     s.proxyBody[i] = body;
     ++s.bodyFirst[static_cast<std::size_t>(body) + 1];
     const StepScratch::Motion& motion = s.motions[static_cast<std::size_t>(body)];
-    proxy.shape = proxy.collider->ComputeWorldShape();
+    if (!ShapeAtPose(proxy)) {
+      proxy.shape = proxy.collider->ComputeWorldShape();
+      proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
+      proxy.shapeAtPose = true;
+    }
     s.proxyOffset[i] = proxy.shape.center - motion.position;
     const Aabb here = proxy.shape.Bounds();
     Aabb reach = here;

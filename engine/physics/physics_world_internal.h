@@ -3,9 +3,11 @@
 // What the physics world's source files share: the step's tuning and its scratch state. Only
 // those files include it.
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape_cast.h"
 #include "engine/physics/shape_contact.h"
@@ -43,6 +45,18 @@ inline constexpr int kNoPair = -1;
 
 inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+}
+
+// The proxy's shape is the collider's at its transform's current pose.
+inline bool ShapeAtPose(const ColliderProxy& proxy) {
+  return proxy.shapeAtPose && proxy.poseVersion == proxy.collider->GetTransform().PoseVersion();
+}
+
+// Bitwise, so that a zero's sign counts too.
+inline bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 inline bool InMask(std::uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }

@@ -34,9 +34,11 @@ void PhysicsWorld::RefreshStatics(bool force) {
 void PhysicsWorld::SyncDynamicShapes(Bvh::Filter layers) {
   for (int i = 0; i < dynamics_.Size(); ++i) {
     ColliderProxy& proxy = dynamics_[i];
-    if ((ProxySet::FilterOf(proxy) & layers) == 0) continue;
+    if ((ProxySet::FilterOf(proxy) & layers) == 0 || ShapeAtPose(proxy)) continue;
     proxy.shape = proxy.collider->ComputeWorldShape();
     proxy.bounds = proxy.shape.Bounds();
+    proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
+    proxy.shapeAtPose = true;
   }
   dynamics_.RefitTree();
 }
@@ -69,13 +71,32 @@ void PhysicsWorld::PrepareQueries(Bvh::Filter wanted) {
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, std::uint32_t layerMask) {
-  return SphereCast(origin, 0.0f, direction, hit, maxDistance, layerMask);
+  const Vec3 unit = direction.Normalized();
+  if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
+  return CastAlong(origin, unit, 0.0f, hit, maxDistance, layerMask,
+                   [&origin, &unit](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
+                     return RaycastShape(shape, origin, unit, limit, shapeHit);
+                   });
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                               RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
+  if (!(radius > 0.0f)) {
+    return radius == 0.0f && Raycast(origin, direction, hit, maxDistance, layerMask);
+  }
   const Vec3 unit = direction.Normalized();
-  if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f) || !(radius >= 0.0f)) return false;
+  if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
+  return CastAlong(
+      origin, unit, radius, hit, maxDistance, layerMask,
+      [&origin, &unit, radius](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
+        return SpherecastShape(shape, origin, radius, unit, limit, shapeHit);
+      });
+}
+
+template <typename StrikeShape>
+bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
+                             float maxDistance, std::uint32_t layerMask,
+                             StrikeShape&& strikeShape) {
   const bool seeTriggers = settings_.queriesHitTriggers;
   const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
   PrepareQueries(wanted);
@@ -85,19 +106,16 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     if (proxy.trigger && !seeTriggers) return;
     if (!InMask(layerMask, proxy.Layer())) return;
     ShapeHit shapeHit;
-    const bool struck = radius > 0.0f
-                            ? SpherecastShape(proxy.shape, origin, radius, unit, limit, shapeHit)
-                            : RaycastShape(proxy.shape, origin, unit, limit, shapeHit);
-    if (struck) {
+    if (strikeShape(proxy.shape, limit, shapeHit)) {
       limit = shapeHit.distance;
       found = &proxy;
       foundHit = shapeHit;
     }
   };
   float limit = maxDistance;
-  statics_.CastRay(origin, unit, radius, limit, wanted,
+  statics_.CastRay(origin, unit, inflate, limit, wanted,
                    [&](int index, float& bound) { test(statics_[index], bound); });
-  dynamics_.CastRay(origin, unit, radius, limit, wanted,
+  dynamics_.CastRay(origin, unit, inflate, limit, wanted,
                     [&](int index, float& bound) { test(dynamics_[index], bound); });
   if (found == nullptr) return false;
   hit.point = foundHit.point;

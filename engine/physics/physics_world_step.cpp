@@ -122,7 +122,10 @@ void PhysicsWorld::WriteBack() {
   for (int i = 0; i < dynamics_.Size(); ++i) {
     ColliderProxy& proxy = dynamics_[i];
     if (!proxy.Live()) continue;
-    proxy.shape.center = s.MotionOf(i).position + s.proxyOffset[static_cast<std::size_t>(i)];
+    const Vec3 center = s.MotionOf(i).position + s.proxyOffset[static_cast<std::size_t>(i)];
+    // A body at rest gets back the centre it had, often to the last bit, and keeps its shape.
+    if (!SameBits(center, proxy.shape.center)) proxy.shapeAtPose = false;
+    proxy.shape.center = center;
     proxy.bounds = proxy.shape.Bounds();
   }
 }
