@@ -117,6 +117,11 @@ class PhysicsWorld : public WorldModule {
   ColliderProxy& ProxyOf(const Collider& collider);
   void Unlink(Collider& collider);
 
+  // The nearest collider that strikeShape(shape, maxDistance, hit) finds along the ray, walking
+  // the trees with the ray grown by `inflate`.
+  template <typename StrikeShape>
+  bool CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
+                 float maxDistance, std::uint32_t layerMask, StrikeShape&& strikeShape);
   // Brings the trees and the moving shapes up to date for a query.
   void PrepareQueries(Bvh::Filter wanted = Bvh::kEveryItem);
   void RefreshStatics(bool force);
