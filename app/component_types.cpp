@@ -7,6 +7,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui_components.h"
 #include "game/game_components.h"
+#include "game/weapons/gun_table.h"
 
 namespace gunrush {
 
@@ -22,6 +23,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
 void RegisterAllResources(eng::ResourceStore& resources) {
   eng::RegisterAnimationResources(resources);
   eng::RegisterRenderResources(resources);
+  RegisterGunTableResource(resources);
 }
 
 }  // namespace gunrush

@@ -108,7 +108,9 @@ void FighterCore::BuildArsenal() {
     templates.unused = manager->SniperBullet;
   }
   std::string unknownKind;
-  arsenal_.Build(StandardGunTable(), templates, config_.side, *this, &unknownKind);
+  const GunTable& table =
+      manager != nullptr && manager->gunTable != nullptr ? *manager->gunTable : StandardGunTable();
+  arsenal_.Build(table, templates, config_.side, *this, &unknownKind);
   if (!unknownKind.empty()) ReportMissing("gun kind \"" + unknownKind + "\"");
   shotgun = arsenal_.First<Shotgun>();
   submachineGun = arsenal_.First<SubmachineGun>();

@@ -59,6 +59,11 @@ void GameManager::OnCreate() {
   smokePuffParticle = LoadTemplate(world, "Particles/SmokePuff");
   confettiParticle = LoadTemplate(world, "Particles/Confetti");
   resurrectionParticle = LoadTemplate(world, "Particles/Resurrection");
+  gunTable = world.Resources().Load<GunTable>(kGunTablePath);
+  if (gunTable == nullptr) {
+    world.GetLog().Error("missing gun table \"" + std::string(kGunTablePath) +
+                         "\": " + world.Resources().LastError());
+  }
 
   instance = this;
   isGameOver = false;

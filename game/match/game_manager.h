@@ -11,6 +11,7 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/weapons/gun_table.h"
 
 namespace eng {
 class Camera;
@@ -61,6 +62,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   std::shared_ptr<const eng::GameObject> smokePuffParticle;
   std::shared_ptr<const eng::GameObject> resurrectionParticle;
   std::shared_ptr<const eng::GameObject> confettiParticle;
+  // The fighters' arsenal, from content/resources/Guns.json; null where the content has none (the
+  // fighters then carry the standard guns).
+  std::shared_ptr<const GunTable> gunTable;
 
   // The health bar of each fighter. Fighters live as long as the match scene, as does this map.
   std::map<IPlayer*, HpViewer*> hpBarsList;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "game/weapons/gun_base.h"
 #include "game/weapons/gun_kinds.h"
 
 namespace gunrush {
@@ -28,10 +29,14 @@ void Arsenal::Build(const GunTable& table, const ProjectileTemplates& templates,
   list_.clear();
   for (const GunRow& row : table) {
     const int damage = side == ArsenalSide::kPlayer ? row.playerDamage : row.botDamage;
-    std::unique_ptr<IGuns> gun =
+    std::unique_ptr<GunBase> gun =
         MakeGunOfKind(row.kind, TemplateFor(templates, row.projectile), row.range, row.speed,
                       damage, row.rangeIndicatorScale, owner, row.animationName);
-    if (gun == nullptr && unknownKind != nullptr) *unknownKind = row.kind;
+    if (gun != nullptr) {
+      gun->SetPattern(row.pattern);
+    } else if (unknownKind != nullptr) {
+      *unknownKind = row.kind;
+    }
     list_.push_back(gun.get());
     guns_.push_back(std::move(gun));
   }

@@ -5,8 +5,9 @@ namespace gunrush {
 void Carabine::Shoot() { StartBurst(Burst()); }
 
 eng::Sequence Carabine::Burst() {
-  for (int shot = 0; shot < kShotCount; ++shot) {
-    if (shot > 0) co_await eng::WaitSeconds(kInterval);
+  const FirePattern pattern = Pattern();
+  for (int shot = 0; shot < pattern.shots; ++shot) {
+    if (shot > 0) co_await eng::WaitSeconds(pattern.interval);
     CreateBullet(0.0f, 0.0f, 0.0f);
   }
 }

@@ -83,14 +83,25 @@ void GunBase::StartBurst(eng::Sequence burst) const {
   }
 }
 
-eng::Sequence GunBase::SprayBurst(int shotCount, float spread) {
-  for (int counter = 0; counter < shotCount; ++counter) {
-    if (counter % kSprayFlashEvery == 0) PlayShootFire();
+const FirePattern& GunBase::Pattern() const {
+  if (pattern_) return *pattern_;
+  for (const GunRow& row : StandardGunTable()) {
+    if (row.kind == Kind()) return row.pattern;
+  }
+  static const FirePattern single;
+  return single;
+}
+
+eng::Sequence GunBase::SprayBurst() {
+  // Copied: the burst outlives neither its gun nor its table, but a table may change under it.
+  const FirePattern pattern = Pattern();
+  for (int counter = 0; counter < pattern.shots; ++counter) {
+    if (counter % pattern.flashEvery == 0) PlayShootFire();
     // Pitch is drawn before yaw; a single expression would leave the order to the compiler.
-    const float pitch = DrawSpread(spread);
-    const float yaw = DrawSpread(spread);
+    const float pitch = DrawSpread(pattern.spread);
+    const float yaw = DrawSpread(pattern.spread);
     CreateBullet(pitch, yaw, 0.0f);
-    co_await eng::WaitSeconds(kSprayInterval);
+    co_await eng::WaitSeconds(pattern.interval);
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/vec3.h"
 #include "engine/sequence/sequence.h"
+#include "game/weapons/gun_table.h"
 #include "game/weapons/i_guns.h"
 
 namespace eng {
@@ -41,6 +44,13 @@ class GunBase : public IGuns {
   const std::string& GetAnimationName() const override { return animationName_; }
   void SetAnimationName(std::string name) override { animationName_ = std::move(name); }
 
+  // How the gun fires: the arsenal hands it the gun table's row; a gun built on its own fires
+  // like the standard table's gun of its class.
+  void SetPattern(FirePattern pattern) { pattern_ = std::move(pattern); }
+  const FirePattern& Pattern() const;
+  // The class's registered name, as gun table rows give it.
+  virtual std::string_view Kind() const = 0;
+
  protected:
   // Plays the muzzle flash and the systems below it.
   void PlayShootFire() const;
@@ -54,12 +64,9 @@ class GunBase : public IGuns {
   // the burst is dropped with a warning.
   void StartBurst(eng::Sequence burst) const;
 
-  // `shotCount` shots `kSprayInterval` apart, each turned by an independent pitch and yaw within
-  // `spread` degrees; the flash plays at every third shot, starting with the first.
-  eng::Sequence SprayBurst(int shotCount, float spread);
-
-  static constexpr float kSprayInterval = 0.05f;
-  static constexpr int kSprayFlashEvery = 3;
+  // The pattern's shots, its interval apart, each turned by an independent pitch and yaw within
+  // its spread; the flash plays at every flashEvery-th shot, starting with the first.
+  eng::Sequence SprayBurst();
 
  private:
   // One shot along the muzzle's forward axis turned by x degrees of pitch (positive tilts it
@@ -80,6 +87,7 @@ class GunBase : public IGuns {
   int damage_;
   std::string animationName_;
   eng::Vec3 rangeIndicatorScale_;
+  std::optional<FirePattern> pattern_;
 };
 
 }  // namespace gunrush

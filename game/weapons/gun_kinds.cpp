@@ -13,13 +13,13 @@
 namespace gunrush {
 namespace {
 
-using Maker = std::unique_ptr<IGuns> (*)(std::shared_ptr<const eng::GameObject>, float, float, int,
-                                         eng::Vec3, IPlayer&, std::string);
+using Maker = std::unique_ptr<GunBase> (*)(std::shared_ptr<const eng::GameObject>, float, float,
+                                           int, eng::Vec3, IPlayer&, std::string);
 
 template <typename Gun>
-std::unique_ptr<IGuns> Make(std::shared_ptr<const eng::GameObject> bulletObj, float range,
-                            float speed, int damage, eng::Vec3 scale, IPlayer& player,
-                            std::string animationName) {
+std::unique_ptr<GunBase> Make(std::shared_ptr<const eng::GameObject> bulletObj, float range,
+                              float speed, int damage, eng::Vec3 scale, IPlayer& player,
+                              std::string animationName) {
   return std::make_unique<Gun>(std::move(bulletObj), range, speed, damage, scale, player,
                                std::move(animationName));
 }
@@ -47,10 +47,11 @@ const Kind* FindKind(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<IGuns> MakeGunOfKind(std::string_view kind,
-                                     std::shared_ptr<const eng::GameObject> bulletObj, float range,
-                                     float speed, int damage, eng::Vec3 rangeIndicatorScale,
-                                     IPlayer& player, std::string animationName) {
+std::unique_ptr<GunBase> MakeGunOfKind(std::string_view kind,
+                                       std::shared_ptr<const eng::GameObject> bulletObj,
+                                       float range, float speed, int damage,
+                                       eng::Vec3 rangeIndicatorScale, IPlayer& player,
+                                       std::string animationName) {
   const Kind* found = FindKind(kind);
   if (found == nullptr) return nullptr;
   return found->make(std::move(bulletObj), range, speed, damage, rangeIndicatorScale, player,
