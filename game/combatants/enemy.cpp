@@ -58,6 +58,11 @@ constexpr FighterCore::Config kBotConfig{"Enemy", "EnemyMain", ArsenalSide::kBot
 
 }  // namespace
 
+const IPlayer* ChaseTargetOf(const IPlayer& fighter) {
+  const Enemy* bot = fighter.GetRootTransform().Owner().GetComponent<Enemy>();
+  return bot != nullptr ? bot->target : nullptr;
+}
+
 Enemy::Enemy() : FighterCore(*this, Level, kBotConfig) {}
 Enemy::Enemy(const Enemy& other)
     : eng::ComponentOf<Enemy>(other), FighterCore(*this, Level, kBotConfig) {}

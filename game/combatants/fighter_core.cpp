@@ -13,7 +13,6 @@
 #include "engine/ui/text.h"
 #include "game/combatants/enemy_locator.h"
 #include "game/match/game_manager.h"
-#include "game/presentation/hp_viewer.h"
 #include "game/weapons/automatic_rifle.h"
 #include "game/weapons/carabine.h"
 #include "game/weapons/flame_thrower.h"
@@ -28,7 +27,6 @@ const eng::Vec3 kHitEffectOffset{0, 1, 0};
 constexpr float kDeathEffectUp = 2.0f;
 constexpr float kDeathEffectForward = 1.5f;
 const eng::Vec3 kResurrectionEuler{-90, 0, 0};
-constexpr std::string_view kNickNameChild = "NickName";
 constexpr double kRadiansToClockwiseDegrees = -57.29577951308232;
 
 }  // namespace
@@ -122,14 +120,7 @@ void FighterCore::BuildArsenal() {
 
 eng::Text* FighterCore::NameLabel() const {
   const GameManager* manager = GameManager::instance;
-  eng::Text* label = nullptr;
-  if (manager != nullptr) {
-    const auto bar = manager->hpBarsList.find(const_cast<FighterCore*>(this));
-    eng::Transform* nickName = bar != manager->hpBarsList.end() && bar->second != nullptr
-                                   ? bar->second->GetTransform().Find(kNickNameChild)
-                                   : nullptr;
-    label = nickName != nullptr ? nickName->Owner().GetComponent<eng::Text>() : nullptr;
-  }
+  eng::Text* label = manager != nullptr ? manager->NickNameLabel(*this) : nullptr;
   if (label == nullptr) ReportMissing("name label \"NickName\" on a registered health bar");
   return label;
 }

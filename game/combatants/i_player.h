@@ -40,4 +40,8 @@ class IPlayer {
   virtual DeadEvent& PlayerDeadEvent() = 0;
 };
 
+// The fighter `fighter` is chasing, or null: a bot chases one rival at a time, the player's
+// character nobody. The bullets' friendly-fire rule asks it.
+const IPlayer* ChaseTargetOf(const IPlayer& fighter);
+
 }  // namespace gunrush

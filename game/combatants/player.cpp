@@ -8,13 +8,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/input.h"
 #include "engine/platform/preference_store.h"
-#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "game/combatants/boost_particle.h"
-#include "game/presentation/camera_player.h"
 
 namespace gunrush {
 namespace {
@@ -177,25 +175,8 @@ void Player::LevelUp() {
   if (gunLevel >= static_cast<std::int32_t>(GunsList().size()) - 1 || kills != maxKills) return;
   ++gunLevel;
   EquipWeapon();
-  ZoomCamera(false);
   kills = 0;
   LevelChangeEvent.Raise();
-}
-
-void Player::ZoomCamera(bool closer) {
-  eng::Camera* camera = eng::Camera::Main(GetWorld());
-  auto* follow = camera != nullptr ? camera->GetGameObject().GetComponent<CameraPlayer>() : nullptr;
-  if (follow == nullptr) {
-    // Not a piece of the character: the match goes on without the camera move.
-    GetWorld().GetLog().WarningOnce("player-without-camera",
-                                    "Player: no CameraPlayer on the main camera to zoom");
-    return;
-  }
-  if (closer) {
-    follow->ZoomOut();
-  } else {
-    follow->ZoomIn();
-  }
 }
 
 void Player::Respawn() {
@@ -211,7 +192,6 @@ void Player::Revive() {
     --gunLevel;
     LevelChangeEvent.Raise();
     EquipWeapon();
-    ZoomCamera(true);
   }
   // Also when the level stays: the HUD's kill counter shows 0 again.
   EnemyKilledEvent.Raise();

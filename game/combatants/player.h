@@ -55,7 +55,7 @@ class Player : public eng::ComponentOf<Player>, public FighterCore {
 
   // Raised at every kill credited to the character and by the revive step.
   eng::Event<> EnemyKilledEvent;
-  // Raised when the gun level changes, up or down.
+  // Raised when the gun level changes, up or down; the camera draws back or closer at it.
   eng::Event<> LevelChangeEvent;
 
   // Joystick axis names.
@@ -106,7 +106,6 @@ class Player : public eng::ComponentOf<Player>, public FighterCore {
   void KillAllDebug();
   void Revive();
   void Release();
-  void ZoomCamera(bool closer);
 
   float inputHorizontal_ = 0.0f;
   float inputVertical_ = 0.0f;

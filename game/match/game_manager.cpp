@@ -5,6 +5,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "engine/ui/text.h"
 #include "game/combatants/enemy.h"
 #include "game/combatants/player.h"
 #include "game/match/level.h"
@@ -160,6 +161,13 @@ void GameManager::SetCanvasPlayer() {
     bar->player = fighter;
     if (hp != nullptr) barTransform.SetParent(hp->GetTransform());
   }
+}
+
+eng::Text* GameManager::NickNameLabel(const IPlayer& fighter) const {
+  const auto bar = hpBarsList.find(const_cast<IPlayer*>(&fighter));
+  if (bar == hpBarsList.end() || bar->second == nullptr) return nullptr;
+  eng::Transform* label = bar->second->GetTransform().Find("NickName");
+  return label != nullptr ? label->Owner().GetComponent<eng::Text>() : nullptr;
 }
 
 // --- Effects ---

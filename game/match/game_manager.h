@@ -17,6 +17,7 @@ namespace eng {
 class Camera;
 class GameObject;
 class ParticleSystem;
+class Text;
 class Transform;
 }  // namespace eng
 
@@ -82,6 +83,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void CreateSmokePuffParticle(const eng::Vec3& position, const eng::Quat& rotation);
 
   float MatchTime() const { return time_; }
+  // The "NickName" label of the health bar bound to `fighter`, or null: the fighters write their
+  // names there and the kill feed reads them.
+  eng::Text* NickNameLabel(const IPlayer& fighter) const;
 
   // Called by a bot at the end of its death steps, once it is marked dead. A death that leaves
   // no bot alive while the player's fighter lives wins the match, whoever dealt it: with nobody

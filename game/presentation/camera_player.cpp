@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/combatants/player.h"
 
 namespace gunrush {
 
@@ -18,6 +19,22 @@ void CameraPlayer::OnStart() {
   }
   player = found->GetRef();
   offset_ = found->GetTransform().Position() - GetTransform().Position();
+  FollowGunLevel(found->GetComponent<Player>());
+}
+
+void CameraPlayer::FollowGunLevel(Player* fighter) {
+  if (fighter == nullptr) return;
+  seenGunLevel_ = fighter->gunLevel;
+  // The character may outlive the camera; the reference keeps it from calling a camera that is
+  // gone.
+  fighter->LevelChangeEvent.Subscribe([self = GetRef(), fighter] {
+    auto* camera = static_cast<CameraPlayer*>(self.Get());
+    if (camera == nullptr) return;
+    const std::int32_t level = fighter->gunLevel;
+    if (level > camera->seenGunLevel_) camera->ZoomIn();
+    if (level < camera->seenGunLevel_) camera->ZoomOut();
+    camera->seenGunLevel_ = level;
+  });
 }
 
 void CameraPlayer::OnFrame() {
