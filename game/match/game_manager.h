@@ -31,6 +31,10 @@ class UI;
 // Runs one match in the match scene: finds the scene's parts, loads the shared templates, switches
 // on the level's arena and bot group, keeps the roster, decides win and loss, and offers the
 // pooled and delayed effects. Exactly one lives in the match scene, reachable through `instance`.
+//
+// A facade: the template store (TemplateStore), the roster and the win rule (Roster, win_rule)
+// and the smoke-puff pool (SmokePuffPool) are small pieces of their own, each testable alone; the
+// manager keeps their state in the public fields the rest of the game reads.
 class GameManager : public eng::ComponentOf<GameManager> {
  public:
   GameManager();
@@ -100,7 +104,6 @@ class GameManager : public eng::ComponentOf<GameManager> {
 
  private:
   void CheckWinStatus();
-  std::int32_t CountLivingBots() const;
   void GameWin();
   void GameOver(IPlayer& player, IPlayer& owner);
   void StopAllPlayer();
