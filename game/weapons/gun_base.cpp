@@ -4,6 +4,7 @@
 
 #include "engine/core/quat.h"
 #include "engine/particles/particle_system.h"
+#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/combatants/i_player.h"
@@ -17,12 +18,18 @@ GunBase::GunBase(std::shared_ptr<const eng::GameObject> bulletObj, float range, 
                  int damage, eng::Vec3 rangeIndicatorScale, IPlayer& player,
                  std::string animationName)
     : player_(player),
+      ownerRef_(RefTo(player)),
       bulletObj_(std::move(bulletObj)),
       range_(range),
       speed_(speed),
       damage_(damage),
       animationName_(std::move(animationName)),
       rangeIndicatorScale_(rangeIndicatorScale) {}
+
+eng::Ref<eng::Component> GunBase::RefTo(IPlayer& player) {
+  auto* component = dynamic_cast<eng::Component*>(&player);
+  return component != nullptr ? component->GetRef() : eng::Ref<eng::Component>();
+}
 
 void GunBase::PlayShootFire() const {
   if (shootFireParticle_ != nullptr) {
@@ -95,6 +102,7 @@ const FirePattern& GunBase::Pattern() const {
 eng::Sequence GunBase::SprayBurst() {
   // Copied: the burst outlives neither its gun nor its table, but a table may change under it.
   const FirePattern pattern = Pattern();
+  const eng::Ref<eng::Component> owner = OwnerRef();
   for (int counter = 0; counter < pattern.shots; ++counter) {
     if (counter % pattern.flashEvery == 0) PlayShootFire();
     // Pitch is drawn before yaw; a single expression would leave the order to the compiler.
@@ -102,6 +110,7 @@ eng::Sequence GunBase::SprayBurst() {
     const float yaw = DrawSpread(pattern.spread);
     CreateBullet(pitch, yaw, 0.0f);
     co_await eng::WaitSeconds(pattern.interval);
+    if (owner.Get() == nullptr) co_return;
   }
 }
 

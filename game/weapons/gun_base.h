@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "engine/core/vec3.h"
+#include "engine/scene/life_token.h"
 #include "engine/sequence/sequence.h"
 #include "game/weapons/gun_table.h"
 #include "game/weapons/i_guns.h"
 
 namespace eng {
+class Component;
 class GameObject;
 class ParticleSystem;
 class World;
@@ -61,12 +63,15 @@ class GunBase : public IGuns {
   // A spread angle drawn uniformly from -bound to bound degrees, both ends possible.
   float DrawSpread(float bound) const;
   // Starts a burst on the match manager; its first step runs within this call. Without a manager
-  // the burst is dropped with a warning.
+  // the burst is dropped with a warning. The manager outlives the fighter: a burst must end at the
+  // first step after its owner (and with it this gun) is gone, before touching the gun.
   void StartBurst(eng::Sequence burst) const;
 
   // The pattern's shots, its interval apart, each turned by an independent pitch and yaw within
   // its spread; the flash plays at every flashEvery-th shot, starting with the first.
   eng::Sequence SprayBurst();
+  // Whether the owner is still there, for the steps of a burst.
+  eng::Ref<eng::Component> OwnerRef() const { return ownerRef_; }
 
  private:
   // One shot along the muzzle's forward axis turned by x degrees of pitch (positive tilts it
@@ -74,12 +79,15 @@ class GunBase : public IGuns {
   virtual void CreateBullet(float x, float y, float z) = 0;
 
   eng::World* OwnerWorld() const;
+  // The owner component behind the fighter interface, as a reference that notices its removal.
+  static eng::Ref<eng::Component> RefTo(IPlayer& player);
   // The clone's component that takes the shot's values, or null (with a warning) when the owner
   // has no muzzle, the gun no template, or the template no such component.
   template <typename Projectile>
   Projectile* CloneProjectile(float x, float y, float z) const;
 
   IPlayer& player_;
+  eng::Ref<eng::Component> ownerRef_;
   eng::ParticleSystem* shootFireParticle_ = nullptr;
   std::shared_ptr<const eng::GameObject> bulletObj_;
   float range_;
