@@ -19,7 +19,7 @@ eng::Sequence Carabine::Burst() {
 
 void Carabine::CreateBullet(float x, float y, float z) {
   PlayShootFire();
-  SpawnBullet(x, y, z);
+  CloneBullet(x, y, z);
 }
 
 }  // namespace gunrush

@@ -44,11 +44,11 @@ void GunBase::PlayShootFire() const {
   }
 }
 
-void GunBase::SpawnBullet(float x, float y, float z) const {
+void GunBase::CloneBullet(float x, float y, float z) const {
   if (Bullet* bullet = CloneProjectile<Bullet>(x, y, z)) bullet->owner = &player_;
 }
 
-void GunBase::SpawnRocket(float x, float y, float z) const {
+void GunBase::CloneRocket(float x, float y, float z) const {
   if (RocketBullet* rocket = CloneProjectile<RocketBullet>(x, y, z)) rocket->player = &player_;
 }
 

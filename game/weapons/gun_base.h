@@ -58,8 +58,8 @@ class GunBase : public IGuns {
   void PlayShootFire() const;
   // Clones the template as a bullet or a rocket at the muzzle, as it stands now, and hands it
   // this gun's range, speed, damage and owner.
-  void SpawnBullet(float x, float y, float z) const;
-  void SpawnRocket(float x, float y, float z) const;
+  void CloneBullet(float x, float y, float z) const;
+  void CloneRocket(float x, float y, float z) const;
   // A spread angle drawn uniformly from -bound to bound degrees, both ends possible.
   float DrawSpread(float bound) const;
   // Starts a burst on the match manager; its first step runs within this call. Without a manager

@@ -9,6 +9,6 @@ void Shotgun::Shoot() {
 }
 
 // The volley's single flash has already played in Shoot.
-void Shotgun::CreateBullet(float x, float y, float z) { SpawnBullet(x, y, z); }
+void Shotgun::CreateBullet(float x, float y, float z) { CloneBullet(x, y, z); }
 
 }  // namespace gunrush
