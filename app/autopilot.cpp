@@ -13,7 +13,6 @@ namespace {
 
 // Walls and boundary zones sit on this layer.
 constexpr std::uint32_t kObstacleMask = 1u << 10u;
-constexpr float kLookAhead = 3.0f;
 constexpr float kProbeRadius = 0.45f;
 // Moving less than this in a second, while pushing the stick, counts as being stuck.
 constexpr float kStuckSpeed = 1.0f;
@@ -23,6 +22,7 @@ constexpr float kCircleDistance = 2.5f;
 // A bot this close sideways and this far up stands on the character's head.
 constexpr float kRiderReach = 1.0f;
 constexpr float kRiderHeight = 1.0f;
+constexpr float kNoiseRedrawSeconds = 0.25f;
 
 eng::Vec3 Flat(const eng::Vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -36,6 +36,9 @@ void Autopilot::RefreshFighters(eng::World& world) {
   // The level's bot group comes on in the match manager's creation step, at the scene load.
   if (fightersOfLoad_ == world.SceneLoadCount() && playerObject_ != nullptr) return;
   fightersOfLoad_ = world.SceneLoadCount();
+  // What was seen in the last match does not steer this one.
+  pending_.clear();
+  lastTarget_ = nullptr;
   playerObject_ = world.FindObject("Player");
   player_ = playerObject_ != nullptr ? playerObject_->GetComponent<IPlayer>() : nullptr;
   bots_.clear();
@@ -44,7 +47,10 @@ void Autopilot::RefreshFighters(eng::World& world) {
 
 eng::Vec2 Autopilot::Steer(eng::World& world) {
   RefreshFighters(world);
-  if (player_ == nullptr || player_->GetIsDie()) return {};
+  if (player_ == nullptr || player_->GetIsDie()) {
+    pending_.clear();
+    return {};
+  }
   const eng::Vec3 position = playerObject_->GetTransform().Position();
 
   const Enemy* nearest = nullptr;
@@ -59,7 +65,8 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   }
   if (nearest == nullptr) return {};
 
-  eng::Vec3 direction = Flat(nearest->GetTransform().Position() - position).Normalized();
+  eng::Vec3 direction =
+      Flat(AimPoint(*nearest, world.GetTime().DeltaTime()) - position).Normalized();
   if (nearestDistance < kCircleDistance) direction = Turned(direction, 70.0f * preferredSide_);
   WatchForBeingStuck(position, world.GetTime().DeltaTime());
   // A bot standing on the character's head rides along out of reach of every shot, on both
@@ -74,7 +81,39 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   } else {
     direction = AvoidObstacles(world, position, direction);
   }
-  return {direction.x, direction.z};
+  return AsPlayed({direction.x, direction.z}, world.GetTime().Now(), world.GetTime().DeltaTime());
+}
+
+eng::Vec3 Autopilot::AimPoint(const Enemy& target, float deltaTime) {
+  const eng::Vec3 seen = target.GetTransform().Position();
+  if (skill_.leadSeconds <= 0.0f) return seen;
+  eng::Vec3 aim = seen;
+  if (&target == lastTarget_ && deltaTime > 0.0f) {
+    aim = seen + (seen - lastTargetPosition_) * (skill_.leadSeconds / deltaTime);
+  }
+  lastTarget_ = &target;
+  lastTargetPosition_ = seen;
+  return aim;
+}
+
+eng::Vec2 Autopilot::AsPlayed(eng::Vec2 stick, double now, float deltaTime) {
+  if (skill_.steeringNoiseDegrees > 0.0f) {
+    noiseSeconds_ -= deltaTime;
+    if (noiseSeconds_ <= 0.0f) {
+      noiseSeconds_ = kNoiseRedrawSeconds;
+      noiseDegrees_ = noiseRandom_.Range(-skill_.steeringNoiseDegrees, skill_.steeringNoiseDegrees);
+    }
+    const eng::Vec3 turned = Turned({stick.x, 0.0f, stick.y}, noiseDegrees_);
+    stick = {turned.x, turned.z};
+  }
+  if (skill_.reactionSeconds <= 0.0f) return stick;
+  pending_.push_back({now, stick});
+  while (pending_.size() > 1 && pending_[1].time <= now - skill_.reactionSeconds) {
+    pending_.pop_front();
+  }
+  // Until the first decision has had its reaction time, the player stands still.
+  return pending_.front().time <= now - skill_.reactionSeconds ? pending_.front().stick
+                                                               : eng::Vec2{};
 }
 
 bool Autopilot::IsBlocked(eng::World& world, const eng::Vec3& from,
@@ -82,7 +121,7 @@ bool Autopilot::IsBlocked(eng::World& world, const eng::Vec3& from,
   eng::RaycastHit hit;
   const eng::Vec3 origin = from + eng::Vec3::Up() * 0.8f;
   return world.Module<eng::PhysicsWorld>().SphereCast(origin, kProbeRadius, direction, hit,
-                                                      kLookAhead, kObstacleMask);
+                                                      skill_.lookAheadMetres, kObstacleMask);
 }
 
 eng::Vec3 Autopilot::AvoidObstacles(eng::World& world, const eng::Vec3& from, eng::Vec3 direction) {

@@ -21,6 +21,8 @@
 #include "app/component_types.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/json_file.h"
@@ -33,6 +35,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/content_paths.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/resource_store.h"
 #include "engine/scene/transform.h"
@@ -176,7 +179,8 @@ class ComponentKinds {
     std::optional<std::type_index> type;
     if (const auto* info = registry_.Find(name)) {
       const std::unique_ptr<eng::Component> sample = info->make();
-      type = std::type_index(typeid(*sample));
+      const eng::Component& made = *sample;
+      type = std::type_index(typeid(made));
     }
     types_.emplace(std::string(name), type);
     return type;
@@ -339,7 +343,12 @@ class ContentCheck {
     const std::string extension = relative.extension().string();
     const bool isController = *relative.begin() == fs::path(kControllerFolder);
     std::string error;
-    if (extension == ".json" && isController) {
+    if (extension == ".json" && *relative.begin() == fs::path("Sounds")) {
+      // A sound's parameters, not an object tree.
+      if (!eng::LoadSoundPatchFile(file, error)) {
+        report_.In("resources/" + relative.generic_string(), error);
+      }
+    } else if (extension == ".json" && isController) {
       LoadController(resourcePath);
     } else if (extension == ".json" && resourcePath == gunrush::kGunTablePath) {
       CheckGunTable();
@@ -408,8 +417,13 @@ class ContentCheck {
           sprite = renderer->spritePath;
         } else if (const auto* animator = dynamic_cast<const eng::Animator*>(component.get())) {
           CheckControllerPath(file, PathOf(object, top), animator->controllerPath);
+        } else if (const auto* emitter = dynamic_cast<const eng::SoundEmitter*>(component.get())) {
+          if (!fs::is_regular_file(root_ / "resources" / "Sounds" / (emitter->sound + ".json"))) {
+            report_.At(file, PathOf(object, top), "sound " + Quoted(emitter->sound) + " not found");
+          }
         }
-        if (!sprite.empty() && !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
+        if (!sprite.empty() && IsFollowable(file, PathOf(object, top), sprite) &&
+            !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
             reported_.insert(file + "|" + sprite).second) {
           report_.At(file, PathOf(object, top), "sprite " + Quoted(sprite) + " not found");
         }
@@ -419,15 +433,24 @@ class ContentCheck {
 
   void CheckControllerPath(const std::string& file, const std::string& at,
                            const std::string& path) {
-    if (path.empty()) {
-      report_.At(file, at, "animator without a controller");
-    } else if (!fs::is_regular_file(root_ / "resources" / (path + ".json"))) {
+    if (path.empty()) return report_.At(file, at, "animator without a controller");
+    if (!IsFollowable(file, at, path)) return;
+    if (!fs::is_regular_file(root_ / "resources" / (path + ".json"))) {
       if (reported_.insert(file + "|" + path).second) {
         report_.At(file, at, "animator controller " + Quoted(path) + " not found");
       }
-    } else {
-      LoadController(path);
+      return;
     }
+    LoadController(path);
+  }
+
+  // A resource path written in content is looked up only when the game would follow it too:
+  // the game's own rule, so no file outside the resources folder is ever read or vouched for.
+  bool IsFollowable(const std::string& file, const std::string& at, const std::string& path) {
+    std::string why;
+    if (eng::IsSafeResourcePath(path, why)) return true;
+    if (reported_.insert(file + "|" + path).second) report_.At(file, at, why);
+    return false;
   }
 
   // --- Projectiles, effects and icons the match manager and the HUD load ---
@@ -454,7 +477,7 @@ class ContentCheck {
 
   void CheckProjectile(const std::string& file, const GameObject& root, std::string_view kind,
                        bool needsSphere) {
-    const std::string at = root.Name();
+    const std::string& at = root.Name();
     if (!kinds_.Has(root, kind)) report_.At(file, at, "no " + Quoted(kind) + " component");
     const auto* sphere = root.GetComponent<eng::SphereCollider>();
     if (needsSphere && (sphere == nullptr || sphere->IsTrigger())) {

@@ -1,6 +1,7 @@
 #include "app/component_types.h"
 
 #include "engine/animation/animation.h"
+#include "engine/audio/audio.h"
 #include "engine/content/component_registry.h"
 #include "engine/particles/particles.h"
 #include "engine/physics/physics_components.h"
@@ -17,6 +18,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
   eng::RegisterParticleComponents(registry);
   eng::RegisterRenderComponents(registry);
   eng::RegisterUiComponents(registry);
+  eng::RegisterAudioComponents(registry);
   RegisterGameComponents(registry);
 }
 

@@ -15,6 +15,8 @@
 
 #include "app/autopilot.h"
 #include "app/game_app.h"
+#include "app/lab/lab_report.h"
+#include "app/lab/lab_summary.h"
 #include "app/match_session.h"
 #include "app/pending_file.h"
 #include "app/replay_file.h"
@@ -102,7 +104,7 @@ class ProgressBar {
 
 void PrintSummary(std::ostream& out, const std::map<int, LevelSummary>& levels,
                   const std::vector<PlayedMatch>& played, double simulatedSeconds,
-                  double wallSeconds, const std::string& digest) {
+                  double wallSeconds, const std::string& digest, const std::string& notes) {
   out << "gunrush headless: " << played.size() << " match(es), " << std::fixed
       << std::setprecision(1) << simulatedSeconds << " s simulated in " << std::setprecision(2)
       << wallSeconds << " s (" << std::setprecision(0)
@@ -120,7 +122,7 @@ void PrintSummary(std::ostream& out, const std::map<int, LevelSummary>& levels,
     out << "; bot levels mean " << std::setprecision(2) << Mean(AsDoubles(summary.botLevels))
         << " max " << maxBot << "\n";
   }
-  out << "digest " << digest << "\n";
+  out << notes << "digest " << digest << "\n";
 }
 
 nlohmann::json SummaryJson(const std::map<int, LevelSummary>& levels,
@@ -148,6 +150,7 @@ nlohmann::json SummaryJson(const std::map<int, LevelSummary>& levels,
                          {"seconds", match.report.seconds},
                          {"kills", match.report.points},
                          {"gunLevel", match.report.gunLevel},
+                         {"botLevels", match.report.botLevels},
                          {"digest", match.digest}});
   }
   return {{"seed", options.seed},
@@ -196,6 +199,7 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
   appOptions.keepAnalyticsInMemory = true;
   appOptions.keepPreferencesInMemory = true;
   appOptions.seed = options.seed;
+  appOptions.sound = SoundOutput::kSilent;
   GameApp app(appOptions, log);
 
   Replay record;
@@ -215,7 +219,7 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
 
   if (!app.Start("Main")) return 2;
   eng::World& world = app.World();
-  Autopilot autopilot(options.seed ^ 0x9e3779b97f4a7c15ULL);
+  Autopilot autopilot(options.seed ^ 0x9e3779b97f4a7c15ULL, lab::ProfileOf(options.skill));
 
   std::vector<PlayedMatch> played;
   std::map<int, LevelSummary> levels;
@@ -290,11 +294,17 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
     recorded = false;
   }
   const std::string digest = runDigest.Hex();
+  nlohmann::json summary =
+      SummaryJson(levels, played, simulated, wall.count(), digest, options, stopSignal);
+  lab::AddLabFields(summary, options);
   if (options.json) {
-    out << SummaryJson(levels, played, simulated, wall.count(), digest, options, stopSignal).dump(2)
-        << "\n";
+    out << summary.dump(2) << "\n";
   } else {
-    PrintSummary(out, levels, played, simulated, wall.count(), digest);
+    PrintSummary(out, levels, played, simulated, wall.count(), digest, lab::SummaryNotes(summary));
+  }
+  if (!options.reportFile.empty()) {
+    const int reportStatus = lab::WriteRunReport(summary, options.reportFile, err);
+    if (reportStatus != 0 && stopSignal == 0) return reportStatus;
   }
   if (stopSignal != 0) return StopSignals::ExitStatus(stopSignal);
   return recorded ? 0 : 2;

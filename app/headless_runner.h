@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iosfwd>
 
+#include "app/lab/skill_profile.h"
+
 namespace gunrush {
 
 struct RunnerOptions {
@@ -19,6 +21,8 @@ struct RunnerOptions {
   std::filesystem::path recordFile;  // empty: no recording
   bool json = false;
   bool progress = true;  // a progress bar on the error stream for several matches
+  lab::Skill skill = lab::Skill::kAverage;  // how well the autopilot plays
+  std::filesystem::path reportFile;         // empty: no HTML report
 };
 
 // Plays matches of "Main" without a window, at 100 frames per second of game time, as fast as the

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/gfx/text_layout.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/input.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng::gl {
 namespace {
@@ -147,16 +149,34 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
 void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
   Parts& parts = *parts_;
   const Vec2 size{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
+  const UiSystem* ui = world.FindModule<UiSystem>();
+  const ScreenInsets insets = ui != nullptr ? ui->SafeInsets() : ScreenInsets{};
   for (const Canvas* canvas : frame_.screenCanvases) {
-    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads);
+    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads, insets);
   }
   if (options_.drawJoystick) {
     if (const Input* input = world.FindModule<Input>()) {
       parts.joystick.Add(input->Joystick(), size.y, parts.quads);
     }
   }
+  if (!overlayText_.empty()) AddOverlayText(size);
   parts.quads.Draw(Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f), QuadDepth::kIgnore,
                    stats);
+}
+
+void SceneRenderer::AddOverlayText(Vec2 screenSize) {
+  Parts& parts = *parts_;
+  // Readable on a phone-sized window and not huge on a large one.
+  const float fontSize = std::clamp(screenSize.y / 40.0f, 14.0f, 28.0f);
+  const float margin = fontSize * 0.4f;
+  const TextStyle style{fontSize, HorizontalAlign::kLeft, VerticalAlign::kTop};
+  const TextLine line =
+      LayoutTextLine(parts.atlas, overlayText_, {margin, screenSize.y - margin}, style);
+  // A dark box behind it: the readout sits over whatever the HUD shows in that corner.
+  const UiRect box{line.bounds.min - Vec2{margin, margin * 0.5f},
+                   line.bounds.max + Vec2{margin, margin * 0.5f}};
+  parts.quads.AddSolid(SurfaceMap{}.Corners(box), {0.0f, 0.0f, 0.0f, 0.7f});
+  AddTextLine(parts.quads, parts.atlas, line, SurfaceMap{}, {1.0f, 1.0f, 0.6f, 1.0f});
 }
 
 }  // namespace eng::gl

@@ -53,7 +53,8 @@ struct SceneRendererOptions {
 // 4. sprite renderers lying in the world, far to near, tested against depth;
 // 5. particles of every system as soft camera-facing discs, systems far to near, one call;
 // 6. world canvases (name plates, health bars) far to near, over the scene;
-// 7. screen canvases in their drawing order, then the touch joystick where it is held.
+// 7. screen canvases in their drawing order, then the touch joystick where it is held, then the
+//    overlay line.
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
 // calls plus one per change of sprite texture among the widgets.
 //
@@ -68,6 +69,10 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   DrawStats Render(World& world, Viewport viewport);
+
+  // One line drawn over everything at the top-left corner (a frame-rate readout) by every Render
+  // from now on; empty for none.
+  void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
 
   // What the latest Render gathered: for tests and statistics.
   const FrameScene& LastFrame() const { return frame_; }
@@ -86,11 +91,13 @@ class SceneRenderer {
  private:
   void DrawWorld(const Mat4& viewProjection, DrawStats& stats);
   void DrawScreen(World& world, Viewport viewport, DrawStats& stats);
+  void AddOverlayText(Vec2 screenSize);
 
   SceneRendererOptions options_;
   std::unique_ptr<Parts> parts_;
   SceneCollector collector_;
   FrameScene frame_;
+  std::string overlayText_;
 };
 
 }  // namespace eng::gl

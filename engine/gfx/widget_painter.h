@@ -6,6 +6,7 @@
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/sprite_textures.h"
 #include "engine/gfx/surface_map.h"
+#include "engine/gfx/text_layout.h"
 #include "engine/ui/rect_layout.h"
 
 namespace eng {
@@ -25,15 +26,18 @@ namespace eng::gl {
 // - Image: its sprite over the widget's rectangle (fitted at its own aspect when asked), tinted
 //   by its colour; without a sprite, a flat rectangle. A button or input field on the same object
 //   darkens it while pressed and greys it while not interactable.
-// - Text: one line, sized by the font size times the canvas scale, placed by its alignment.
+// - Text: one line, sized by the font size times the canvas scale, placed by its alignment, over
+//   its outline when it has one.
 // - A focused input field's caret: a bar after the code point at the caret, while it is lit.
 class WidgetPainter {
  public:
   WidgetPainter(GlyphAtlas& atlas, SpriteTextures& textures)
       : atlas_(&atlas), textures_(&textures) {}
 
-  // `screenSize` is the window's size in pixels: screen canvases scale to it.
-  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch);
+  // `screenSize` is the window's size in pixels: screen canvases lay out in its safe area, inside
+  // `insets`, and scale to that area's size.
+  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch,
+             const ScreenInsets& insets = {});
 
  private:
   struct Caret {
@@ -44,6 +48,8 @@ class WidgetPainter {
   void PaintNode(const Transform& node, const WidgetPlacement& placement);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
   void PaintText(const Text& text, const WidgetPlacement& placement);
+  // The label's outline: its glyphs in the outline colour, shifted all round, under the text.
+  void PaintOutline(const Text& text, const TextLine& line, float scale);
 
   GlyphAtlas* atlas_;
   SpriteTextures* textures_;

@@ -94,13 +94,25 @@ void SortStably(std::vector<T>& items, Less less) {
   }
 }
 
+// `switchedOff`: the object was switched off during the dispatch, and its enabled components
+// still hear the entries found before.
 template <typename Notify>
-void NotifyObject(GameObject& object, Notify&& notify) {
+void NotifyObject(GameObject& object, bool switchedOff, Notify&& notify) {
   // By index: a notified component may add components to its object.
   for (std::size_t i = 0; i < object.Components().size(); ++i) {
     Component* component = object.Components()[i].get();
-    if (component->IsActiveAndEnabled()) notify(*component);
+    if (switchedOff ? component->IsEnabledAndCreated() : component->IsActiveAndEnabled()) {
+      notify(*component);
+    }
   }
+}
+
+// It, or an object above it, is to be removed.
+bool RemovalRequested(const GameObject& object) {
+  for (const Transform* node = &object.GetTransform(); node != nullptr; node = node->Parent()) {
+    if (node->Owner().IsBeingRemoved()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -148,7 +160,21 @@ struct PhysicsWorld::StepScratch {
   struct SweepTarget {
     int index = 0;
     bool isStatic = false;
-    int pair = -1;  // the pair in the step's list, when it was made for this target
+    int pair = -1;        // the pair in the step's list, when it was made for this target
+    bool sensor = false;  // a trigger: met on the way, never struck
+  };
+  // One moving collider of the body being swept: where its targets lie in sweepTargets, and the
+  // box they were gathered in.
+  struct SweepRange {
+    int proxy = 0;
+    int first = 0;
+    int count = 0;
+    Aabb box;
+  };
+  struct Strike {
+    int proxy = -1;
+    SweepTarget target;
+    ShapeHit hit;
   };
   // The static colliders a moving one may meet: those a look-up found in a box grown around it.
   // Good for as long as its bounds stay inside that box, the static set stands still and the
@@ -200,6 +226,8 @@ struct PhysicsWorld::StepScratch {
   std::vector<int> sweepFirst;
   std::vector<int> sweepCount;
   std::vector<SweepTarget> sweepTargets;
+  std::vector<SweepRange> sweepRanges;
+  Strike strike;
   std::vector<Touch> touches;
   std::vector<std::uint64_t> keys;
   std::vector<Event> events;
@@ -212,6 +240,9 @@ struct PhysicsWorld::StepScratch {
     return shape;
   }
   Motion& MotionOf(int proxy) {
+    return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
+  }
+  const Motion& MotionOf(int proxy) const {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
   }
   bool ContactStillHolds(const Pair& pair);
@@ -638,6 +669,32 @@ bool PhysicsWorld::MovingTreeDue() const {
   return stepsSinceMovingBuild_ >= kRefitSteps || changes * kRebuildChangeShare > dynamics_.Size();
 }
 
+int PhysicsWorld::PairKindOf(int a, int b, bool bStatic) const {
+  const StepScratch& s = *scratch_;
+  const ColliderProxy& proxyA = dynamics_[a];
+  const ColliderProxy& proxyB = bStatic ? statics_[b] : dynamics_[b];
+  const StepScratch::Motion& motionA = s.MotionOf(a);
+  const StepScratch::Motion* motionB = bStatic ? nullptr : &s.MotionOf(b);
+  if (proxyA.trigger && proxyB.trigger) return kNoPair;
+  if (motionB != nullptr && motionB->body == motionA.body) return kNoPair;
+  if (!settings_.LayersCollide(proxyA.Layer(), proxyB.Layer())) return kNoPair;
+  if (proxyA.trigger || proxyB.trigger) return static_cast<int>(PairKind::kSensor);
+  const bool bFixed = motionB == nullptr || motionB->kinematic;
+  if (motionA.kinematic && bFixed) return kNoPair;
+  const bool anyFast = motionA.fast || (motionB != nullptr && motionB->fast);
+  const bool anyPushable = motionA.pushable || (motionB != nullptr && motionB->pushable);
+  return static_cast<int>(!anyFast && anyPushable ? PairKind::kSolved : PairKind::kContact);
+}
+
+void PhysicsWorld::GatherCandidates(const ProxySet& set, const Aabb& box, Bvh::Filter wanted) {
+  // In the order of the set, not of the tree's walk: the solver's result depends on the order of
+  // its pairs, and the trees' shapes must not change the game.
+  StepScratch& s = *scratch_;
+  s.candidates.clear();
+  set.Query(box, wanted, [&s](int b) { s.candidates.push_back(b); });
+  std::sort(s.candidates.begin(), s.candidates.end());
+}
+
 void PhysicsWorld::FindPairs() {
   StepScratch& s = *scratch_;
   s.pairs.clear();
@@ -651,38 +708,17 @@ void PhysicsWorld::FindPairs() {
     s.movingCompactions = dynamics_.Compactions();
   }
   s.staticReach.resize(static_cast<std::size_t>(count));
-  using Motion = StepScratch::Motion;
-  const auto classify = [this](const ColliderProxy& a, const Motion& motionA,
-                               const ColliderProxy& b, const Motion* motionB) -> int {
-    if (a.trigger && b.trigger) return kNoPair;
-    if (motionB != nullptr && motionB->body == motionA.body) return kNoPair;
-    if (!settings_.LayersCollide(a.Layer(), b.Layer())) return kNoPair;
-    if (a.trigger || b.trigger) return static_cast<int>(PairKind::kSensor);
-    const bool bFixed = motionB == nullptr || motionB->kinematic;
-    if (motionA.kinematic && bFixed) return kNoPair;
-    const bool anyFast = motionA.fast || (motionB != nullptr && motionB->fast);
-    const bool anyPushable = motionA.pushable || (motionB != nullptr && motionB->pushable);
-    return static_cast<int>(!anyFast && anyPushable ? PairKind::kSolved : PairKind::kContact);
-  };
-  // Candidates in the order of their sets, not of the trees' walks: the solver's result depends
-  // on the order of its pairs, and the trees' shapes must not change the game.
-  const auto gather = [&s](const ProxySet& set, const Aabb& box, Bvh::Filter wanted) {
-    s.candidates.clear();
-    set.Query(box, wanted, [&s](int b) { s.candidates.push_back(b); });
-    std::sort(s.candidates.begin(), s.candidates.end());
-  };
   for (int a = 0; a < count; ++a) {
     const ColliderProxy& proxyA = dynamics_[a];
     s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());
     if (!proxyA.Live()) continue;
-    const Motion& motionA = s.MotionOf(a);
-    const bool sweeps = motionA.fast && !proxyA.trigger;
+    const bool sweeps = s.MotionOf(a).fast && !proxyA.trigger;
     // Two triggers never pair, so a trigger looks for solid colliders only.
     const std::uint32_t partners = settings_.layerMasks[static_cast<std::size_t>(proxyA.Layer())];
     const Bvh::Filter wanted = ProxySet::Wanted(partners, proxyA.trigger ? 0 : partners);
     StaticCandidates(a, proxyA.bounds, wanted);
     for (const int b : s.candidates) {
-      const int kind = classify(proxyA, motionA, statics_[b], nullptr);
+      const int kind = PairKindOf(a, b, true);
       if (kind == kNoPair) continue;
       StepScratch::Pair pair;
       pair.a = a;
@@ -690,15 +726,15 @@ void PhysicsWorld::FindPairs() {
       pair.bStatic = true;
       pair.kind = static_cast<PairKind>(kind);
       s.pairs.push_back(pair);
-      if (sweeps && pair.kind != PairKind::kSensor) {
-        s.sweepTargets.push_back({b, true, static_cast<int>(s.pairs.size()) - 1});
+      if (sweeps) {
+        s.sweepTargets.push_back(
+            {b, true, static_cast<int>(s.pairs.size()) - 1, pair.kind == PairKind::kSensor});
       }
     }
-    gather(dynamics_, proxyA.bounds, wanted);
+    GatherCandidates(dynamics_, proxyA.bounds, wanted);
     for (const int b : s.candidates) {
       if (b == a || (b < a && !sweeps)) continue;  // each pair once, from its lower index
-      const Motion& motionB = s.MotionOf(b);
-      const int kind = classify(proxyA, motionA, dynamics_[b], &motionB);
+      const int kind = PairKindOf(a, b, false);
       if (kind == kNoPair) continue;
       int pairIndex = -1;  // a pair from a lower index was made on that one's turn
       if (b > a) {
@@ -709,8 +745,9 @@ void PhysicsWorld::FindPairs() {
         s.pairs.push_back(pair);
         pairIndex = static_cast<int>(s.pairs.size()) - 1;
       }
-      if (sweeps && static_cast<PairKind>(kind) != PairKind::kSensor && !motionB.fast) {
-        s.sweepTargets.push_back({b, false, pairIndex});
+      if (sweeps && !s.MotionOf(b).fast) {
+        s.sweepTargets.push_back(
+            {b, false, pairIndex, static_cast<PairKind>(kind) == PairKind::kSensor});
       }
     }
     s.sweepCount[static_cast<std::size_t>(a)] =
@@ -835,80 +872,168 @@ bool PhysicsWorld::StepScratch::ContactStillHolds(const Pair& pair) {
 }
 
 void PhysicsWorld::SweepFastBodies(float dt) {
+  for (std::size_t bodyIndex = 0; bodyIndex < scratch_->motions.size(); ++bodyIndex) {
+    if (scratch_->motions[bodyIndex].fast) SweepBody(bodyIndex, dt);
+  }
+}
+
+void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
   StepScratch& s = *scratch_;
-  for (std::size_t bodyIndex = 0; bodyIndex < s.motions.size(); ++bodyIndex) {
-    StepScratch::Motion& motion = s.motions[bodyIndex];
-    if (!motion.fast) continue;
-    const int first = s.bodyFirst[bodyIndex];
-    const int last = s.bodyFirst[bodyIndex + 1];
-    Vec3 position = motion.sweepStart;
-    Vec3 remaining = motion.position + motion.velocity * dt - position;
-    for (int iteration = 0; iteration < kSweepIterations; ++iteration) {
-      const float length = remaining.Length();
-      if (length < 1e-6f) break;
-      const Vec3 direction = remaining / length;
-      float best = length;
-      int struckProxy = -1;
-      StepScratch::SweepTarget struck;
-      ShapeHit struckHit;
-      for (int k = first; k < last; ++k) {
-        const int proxy = s.bodyProxies[static_cast<std::size_t>(k)];
-        if (dynamics_[proxy].trigger) continue;
-        std::array<Probe, 3> probes;
-        const int probeCount = ProbesOf(dynamics_[proxy].shape, probes);
-        const int targetsBegin = s.sweepFirst[static_cast<std::size_t>(proxy)];
-        const int targetsEnd = targetsBegin + s.sweepCount[static_cast<std::size_t>(proxy)];
-        for (int t = targetsBegin; t < targetsEnd; ++t) {
-          const StepScratch::SweepTarget target = s.sweepTargets[static_cast<std::size_t>(t)];
-          const WorldShape shape =
-              target.isStatic ? statics_[target.index].shape : s.ShapeAt(dynamics_, target.index);
-          for (int p = 0; p < probeCount; ++p) {
-            const Probe& probe = probes[static_cast<std::size_t>(p)];
-            const Vec3 start =
-                position + s.proxyOffset[static_cast<std::size_t>(proxy)] + probe.offset;
-            ShapeHit hit;
-            if (SpherecastShape(shape, start, probe.radius, direction, best, hit,
-                                kFastSkipFraction * probe.radius) &&
-                (struckProxy < 0 || hit.distance < best)) {
-              best = hit.distance;
-              struckProxy = proxy;
-              struck = target;
-              struckHit = hit;
-            }
-          }
-        }
-      }
-      if (struckProxy < 0) {
-        position += remaining;
-        break;
-      }
-      const float advance = std::max(best - kSkin, 0.0f);
-      position += direction * advance;
-      const ColliderProxy& mover = dynamics_[struckProxy];
-      const ColliderProxy& other =
-          struck.isStatic ? statics_[struck.index] : dynamics_[struck.index];
-      const Vec3 normal = struckHit.normal;
-      s.touches.push_back({PairKey(mover.id, other.id), struckProxy, struck.index, struck.isStatic,
-                           false, struckHit.point, normal});
-      if (struck.pair >= 0) s.pairs[static_cast<std::size_t>(struck.pair)].struck = true;
-      const float normalSpeed = Vec3::Dot(motion.velocity, normal);
-      if (normalSpeed < 0.0f) {
-        const float bounciness = std::max(mover.bounciness, other.bounciness);
-        motion.velocity -= normal * (normalSpeed * (1.0f + bounciness));
-        const Vec3 tangent = motion.velocity - normal * Vec3::Dot(motion.velocity, normal);
-        const float tangentSpeed = tangent.Length();
-        const float slowdown = 0.5f * (mover.friction + other.friction) * -normalSpeed;
-        if (tangentSpeed > 0.0f)
-          motion.velocity -= tangent * std::min(1.0f, slowdown / tangentSpeed);
-      }
-      // What is left of the step goes on along the surface, at the velocity the body has
-      // after the strike: the game's own moves of the transform stop where they struck.
-      Vec3 rest = motion.velocity * (dt * (length - advance) / length);
-      const float into = Vec3::Dot(rest, normal);
-      if (into < 0.0f) rest -= normal * into;
-      remaining = rest;
+  StepScratch::Motion& motion = s.motions[bodyIndex];
+  s.sweepRanges.clear();
+  for (int k = s.bodyFirst[bodyIndex]; k < s.bodyFirst[bodyIndex + 1]; ++k) {
+    const int proxy = s.bodyProxies[static_cast<std::size_t>(k)];
+    if (dynamics_[proxy].trigger) continue;
+    s.sweepRanges.push_back({proxy, s.sweepFirst[static_cast<std::size_t>(proxy)],
+                             s.sweepCount[static_cast<std::size_t>(proxy)],
+                             dynamics_[proxy].bounds});
+  }
+  Vec3 position = motion.sweepStart;
+  Vec3 remaining = motion.position + motion.velocity * dt - position;
+  for (int iteration = 0; iteration < kSweepIterations; ++iteration) {
+    const float length = remaining.Length();
+    if (length < 1e-6f) break;
+    const Vec3 direction = remaining / length;
+    if (!FirstStrike(position, direction, length)) {
+      ReportCrossings(position, direction, length);
+      position += remaining;
+      break;
     }
-    motion.position = position;
+    const StepScratch::Strike& struck = s.strike;
+    const float advance = std::max(struck.hit.distance - kSkin, 0.0f);
+    ReportCrossings(position, direction, advance);
+    position += direction * advance;
+    const ColliderProxy& mover = dynamics_[struck.proxy];
+    const ColliderProxy& other =
+        struck.target.isStatic ? statics_[struck.target.index] : dynamics_[struck.target.index];
+    const Vec3 normal = struck.hit.normal;
+    s.touches.push_back({PairKey(mover.id, other.id), struck.proxy, struck.target.index,
+                         struck.target.isStatic, false, struck.hit.point, normal});
+    if (struck.target.pair >= 0)
+      s.pairs[static_cast<std::size_t>(struck.target.pair)].struck = true;
+    const float normalSpeed = Vec3::Dot(motion.velocity, normal);
+    if (normalSpeed < 0.0f) {
+      const float bounciness = std::max(mover.bounciness, other.bounciness);
+      motion.velocity -= normal * (normalSpeed * (1.0f + bounciness));
+      const Vec3 tangent = motion.velocity - normal * Vec3::Dot(motion.velocity, normal);
+      const float tangentSpeed = tangent.Length();
+      const float slowdown = 0.5f * (mover.friction + other.friction) * -normalSpeed;
+      if (tangentSpeed > 0.0f) motion.velocity -= tangent * std::min(1.0f, slowdown / tangentSpeed);
+    }
+    // What is left of the step goes on along the surface, at the velocity the body has
+    // after the strike: the game's own moves of the transform stop where they struck.
+    Vec3 rest = motion.velocity * (dt * (length - advance) / length);
+    const float into = Vec3::Dot(rest, normal);
+    if (into < 0.0f) rest -= normal * into;
+    remaining = rest;
+    if (iteration + 1 < kSweepIterations) WidenSweepTargets(position, remaining);
+  }
+  motion.position = position;
+}
+
+template <typename Visit>
+void PhysicsWorld::VisitSweepProbes(const Vec3& position, bool sensors, Visit&& visit) {
+  StepScratch& s = *scratch_;
+  for (const StepScratch::SweepRange& range : s.sweepRanges) {
+    std::array<Probe, 3> probes;
+    const int probeCount = ProbesOf(dynamics_[range.proxy].shape, probes);
+    const Vec3 center = position + s.proxyOffset[static_cast<std::size_t>(range.proxy)];
+    for (int t = range.first; t < range.first + range.count; ++t) {
+      const StepScratch::SweepTarget target = s.sweepTargets[static_cast<std::size_t>(t)];
+      if (target.sensor != sensors) continue;
+      if (target.pair >= 0 && sensors && s.pairs[static_cast<std::size_t>(target.pair)].struck) {
+        continue;
+      }
+      const WorldShape shape =
+          target.isStatic ? statics_[target.index].shape : s.ShapeAt(dynamics_, target.index);
+      for (int p = 0; p < probeCount; ++p) {
+        const Probe& probe = probes[static_cast<std::size_t>(p)];
+        if (visit(range.proxy, target, shape, center + probe.offset, probe.radius)) break;
+      }
+    }
+  }
+}
+
+bool PhysicsWorld::FirstStrike(const Vec3& position, const Vec3& direction, float length) {
+  StepScratch::Strike& strike = scratch_->strike;
+  strike.proxy = -1;
+  float best = length;
+  VisitSweepProbes(position, false,
+                   [&](int proxy, const StepScratch::SweepTarget& target, const WorldShape& shape,
+                       const Vec3& start, float radius) {
+                     ShapeHit hit;
+                     if (SpherecastShape(shape, start, radius, direction, best, hit,
+                                         kFastSkipFraction * radius) &&
+                         (strike.proxy < 0 || hit.distance < best)) {
+                       best = hit.distance;
+                       strike.proxy = proxy;
+                       strike.target = target;
+                       strike.hit = hit;
+                     }
+                     return false;
+                   });
+  return strike.proxy >= 0;
+}
+
+void PhysicsWorld::ReportCrossings(const Vec3& position, const Vec3& direction, float length) {
+  StepScratch& s = *scratch_;
+  VisitSweepProbes(position, true,
+                   [&](int proxy, const StepScratch::SweepTarget& target, const WorldShape& shape,
+                       const Vec3& start, float radius) {
+                     ShapeHit hit;
+                     // Inside at the start, or in before the end: the way ran through it.
+                     const bool met =
+                         DistanceToPoint(shape, start).distance < radius ||
+                         (SpherecastShape(shape, start, radius, direction, length, hit) &&
+                          hit.distance < length);
+                     if (!met) return false;
+                     const ColliderProxy& other =
+                         target.isStatic ? statics_[target.index] : dynamics_[target.index];
+                     s.touches.push_back({PairKey(dynamics_[proxy].id, other.id),
+                                          proxy,
+                                          target.index,
+                                          target.isStatic,
+                                          true,
+                                          start,
+                                          {}});
+                     if (target.pair >= 0) {
+                       s.pairs[static_cast<std::size_t>(target.pair)].struck = true;
+                     }
+                     return true;
+                   });
+}
+
+void PhysicsWorld::WidenSweepTargets(const Vec3& position, const Vec3& remaining) {
+  StepScratch& s = *scratch_;
+  for (StepScratch::SweepRange& range : s.sweepRanges) {
+    WorldShape shape = dynamics_[range.proxy].shape;
+    shape.center = position + s.proxyOffset[static_cast<std::size_t>(range.proxy)];
+    const Aabb way = shape.Bounds().Swept(remaining).Expanded(kBroadMargin);
+    if (range.box.Contains(way)) continue;
+    range.first = static_cast<int>(s.sweepTargets.size());
+    AddSweepTargets(range.proxy, way);
+    range.count = static_cast<int>(s.sweepTargets.size()) - range.first;
+    range.box = way;
+  }
+}
+
+void PhysicsWorld::AddSweepTargets(int proxy, const Aabb& box) {
+  StepScratch& s = *scratch_;
+  const std::uint32_t partners =
+      settings_.layerMasks[static_cast<std::size_t>(dynamics_[proxy].Layer())];
+  const Bvh::Filter wanted = ProxySet::Wanted(partners, partners);
+  GatherCandidates(statics_, box, wanted);
+  for (const int b : s.candidates) {
+    const int kind = PairKindOf(proxy, b, true);
+    if (kind == kNoPair) continue;
+    s.sweepTargets.push_back({b, true, -1, static_cast<PairKind>(kind) == PairKind::kSensor});
+  }
+  GatherCandidates(dynamics_, box, wanted);
+  for (const int b : s.candidates) {
+    if (b == proxy || s.MotionOf(b).fast) continue;
+    const int kind = PairKindOf(proxy, b, false);
+    if (kind == kNoPair) continue;
+    s.sweepTargets.push_back({b, false, -1, static_cast<PairKind>(kind) == PairKind::kSensor});
   }
 }
 
@@ -981,60 +1106,72 @@ void PhysicsWorld::DetectTouches() {
 void PhysicsWorld::DispatchEvents() {
   std::vector<StepScratch::Event> events;
   events.swap(scratch_->events);
-  // A collider counts only while it is still in the world under the same registration.
-  const auto current = [this](const Ref<Component>& ref, std::uint32_t id) -> Collider* {
+  // Every collider of the list was registered when the step found its entry, just before.
+  struct Party {
+    Collider* collider = nullptr;
+    bool switchedOff = false;
+  };
+  // A collider still counts while it is in the world under the same registration; for a sensor
+  // entry, also once a notification of this dispatch has switched it off (and not on again,
+  // which makes the next step report it anew). Never once its removal was requested.
+  const auto party = [this](const Ref<Component>& ref, std::uint32_t id, bool sensor) -> Party {
     auto* collider = static_cast<Collider*>(ref.Get());
-    if (collider == nullptr || collider->link_.world != this || collider->link_.id != id) {
-      return nullptr;
-    }
-    return collider;
+    if (collider == nullptr || RemovalRequested(collider->GetGameObject())) return {};
+    if (collider->link_.world == this && collider->link_.id == id) return {collider, false};
+    if (sensor && collider->link_.world == nullptr) return {collider, true};
+    return {};
   };
   // Both objects of a side: the collider's own and its body's, each once.
-  const auto notifySide = [](Collider& collider, const auto& notify) {
-    GameObject& own = collider.GetGameObject();
-    Ref<GameObject> bodyObject = collider.BodyObject().GetRef();
-    NotifyObject(own, notify);
+  const auto notifySide = [](const Party& side, const auto& notify) {
+    GameObject& own = side.collider->GetGameObject();
+    Ref<GameObject> bodyObject = side.collider->BodyObject().GetRef();
+    NotifyObject(own, side.switchedOff, notify);
     if (GameObject* other = bodyObject.Get(); other != nullptr && other != &own) {
-      NotifyObject(*other, notify);
+      NotifyObject(*other, side.switchedOff && !other->ActiveInHierarchy(), notify);
     }
   };
   for (const StepScratch::Event& event : events) {
-    Collider* a = current(event.a, event.idA);
-    Collider* b = current(event.b, event.idB);
-    if (a == nullptr || b == nullptr) continue;
     if (event.sensor) {
-      Collider* trigger = event.aIsTrigger ? a : b;
-      Collider* other = event.aIsTrigger ? b : a;
-      notifySide(*trigger, [other](Component& c) { c.OnSensorEnter(*other); });
-      trigger =
-          current(event.aIsTrigger ? event.a : event.b, event.aIsTrigger ? event.idA : event.idB);
-      other =
-          current(event.aIsTrigger ? event.b : event.a, event.aIsTrigger ? event.idB : event.idA);
-      if (trigger == nullptr || other == nullptr) continue;
-      notifySide(*other, [trigger](Component& c) { c.OnSensorEnter(*trigger); });
+      const Ref<Component>& triggerRef = event.aIsTrigger ? event.a : event.b;
+      const Ref<Component>& otherRef = event.aIsTrigger ? event.b : event.a;
+      const std::uint32_t triggerId = event.aIsTrigger ? event.idA : event.idB;
+      const std::uint32_t otherId = event.aIsTrigger ? event.idB : event.idA;
+      Party trigger = party(triggerRef, triggerId, true);
+      Party other = party(otherRef, otherId, true);
+      if (trigger.collider == nullptr || other.collider == nullptr) continue;
+      Collider& entered = *other.collider;
+      notifySide(trigger, [&entered](Component& c) { c.OnSensorEnter(entered); });
+      trigger = party(triggerRef, triggerId, true);
+      other = party(otherRef, otherId, true);
+      if (trigger.collider == nullptr || other.collider == nullptr) continue;
+      Collider& sensor = *trigger.collider;
+      notifySide(other, [&sensor](Component& c) { c.OnSensorEnter(sensor); });
       continue;
     }
+    Party a = party(event.a, event.idA, false);
+    Party b = party(event.b, event.idB, false);
+    if (a.collider == nullptr || b.collider == nullptr) continue;
     Contact forA;
-    forA.collider = b;
-    forA.rigidbody = b->AttachedRigidbody();
-    forA.gameObject = &b->BodyObject();
-    forA.thisCollider = a;
+    forA.collider = b.collider;
+    forA.rigidbody = b.collider->AttachedRigidbody();
+    forA.gameObject = &b.collider->BodyObject();
+    forA.thisCollider = a.collider;
     forA.point = event.point;
     forA.normal = event.normal;
     forA.relativeVelocity = event.velocityA - event.velocityB;
-    notifySide(*a, [&forA](Component& c) { c.OnContactEnter(forA); });
-    a = current(event.a, event.idA);
-    b = current(event.b, event.idB);
-    if (a == nullptr || b == nullptr) continue;
+    notifySide(a, [&forA](Component& c) { c.OnContactEnter(forA); });
+    a = party(event.a, event.idA, false);
+    b = party(event.b, event.idB, false);
+    if (a.collider == nullptr || b.collider == nullptr) continue;
     Contact forB;
-    forB.collider = a;
-    forB.rigidbody = a->AttachedRigidbody();
-    forB.gameObject = &a->BodyObject();
-    forB.thisCollider = b;
+    forB.collider = a.collider;
+    forB.rigidbody = a.collider->AttachedRigidbody();
+    forB.gameObject = &a.collider->BodyObject();
+    forB.thisCollider = b.collider;
     forB.point = event.point;
     forB.normal = -event.normal;
     forB.relativeVelocity = event.velocityB - event.velocityA;
-    notifySide(*b, [&forB](Component& c) { c.OnContactEnter(forB); });
+    notifySide(b, [&forB](Component& c) { c.OnContactEnter(forB); });
   }
 }
 

@@ -72,6 +72,11 @@ void GameManager::OnCreate() {
 
 void GameManager::OnStart() {
   eng::World& world = GetWorld();
+  if (player == nullptr) {
+    world.GetLog().Error(
+        "missing player: no \"Player\" object with a Player; the match stays idle");
+    return;
+  }
   PlayerList.push_back(player);
   for (Enemy* bot : world.FindComponents<Enemy>()) PlayerList.push_back(bot);
   ui = std::make_unique<UI>(*player, *this);

@@ -49,6 +49,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   eng::Event<std::int32_t, bool> GameOverAnalyticsEvent;
   // (level number, level count, level loop), raised once in the start step.
   eng::Event<std::int32_t, std::int32_t, std::int32_t> GameStartAnalyticsEvent;
+  // (where) A rocket's blast effect has just been placed: for what the player feels of it
+  // (the view's shake); nothing of the match listens.
+  eng::Event<eng::Vec3> BlastEvent;
 
   eng::Camera* cam = nullptr;
   // The manager of the loaded match scene; written in its creation step, cleared when it goes.

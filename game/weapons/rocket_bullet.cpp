@@ -85,6 +85,7 @@ void RocketBullet::CloneExplosionEffect(const eng::Vec3& position) const {
   const GameManager* manager = GameManager::instance;
   if (manager == nullptr || manager->RocketExplosion == nullptr) return;
   GetWorld().Clone(*manager->RocketExplosion, position, eng::Quat::Identity());
+  manager->BlastEvent.Raise(position);
 }
 
 }  // namespace gunrush

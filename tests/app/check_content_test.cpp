@@ -233,11 +233,30 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                   },
                   "scenes/Menu.json: \"Canvas/InputField/Text Area/Placeholder\": missing", ""},
+        BreakCase{"SoundFrequencyOutOfRange",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Sounds/Shotgun.json",
+                           [](json& sound) { sound["layers"][1]["frequency"] = 5; });
+                  },
+                  "resources/Sounds/Shotgun.json: layers[1].frequency: expected a number", ""},
+        BreakCase{"EmitterNamesAMissingSound",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Particles/RocketExplosion.json",
+                           [](json& blast) { blast["components"][0]["sound"] = "Boom"; });
+                  },
+                  "resources/Particles/RocketExplosion.json: \"RocketExplosion\": sound \"Boom\" "
+                  "not found",
+                  ""},
         BreakCase{"AnalyticsAfterManager",
                   [](const ContentCopy& c) {
                     c.Edit("scenes/Main.json", [](json& scene) {
                       json& objects = scene["objects"];
-                      std::iter_swap(objects.end() - 1, objects.end() - 2);
+                      const auto named = [&objects](const char* name) {
+                        return std::find_if(objects.begin(), objects.end(), [name](const json& o) {
+                          return o.value("name", "") == name;
+                        });
+                      };
+                      std::iter_swap(named("Analytics"), named("GameManager"));
                     });
                   },
                   "scenes/Main.json: the \"AnalyticsEventsHandler\" comes after", ""},
@@ -278,7 +297,27 @@ INSTANTIATE_TEST_SUITE_P(
                       controller["transitions"] = kept;
                     });
                   },
-                  "resources/Animators/Fighter.json: no state \"Fire_Shot\"", ""}),
+                  "resources/Animators/Fighter.json: no state \"Fire_Shot\"", ""},
+        // The game refuses these paths although each reaches a valid file, so the check must too.
+        BreakCase{"ControllerPathClimbsOutOfTheResources",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Characters/Bot.json", [](json& bot) {
+                      bot["components"][3]["controller"] = "../resources/Animators/Fighter";
+                    });
+                  },
+                  "resources/Characters/Bot.json: \"Bot\": resource path "
+                  "\"../resources/Animators/Fighter\"",
+                  "must be relative"},
+        BreakCase{
+            "SpritePathClimbsOutOfTheResources",
+            [](const ContentCopy& c) {
+              c.Edit("resources/Characters/Player.json", [](json& player) {
+                ChildAt(player, {0, 1, 0})["components"][0]["sprite"] = "../resources/UI/RangeFan";
+              });
+            },
+            "resources/Characters/Player.json: \"Player/PlayerMain/Range/RangeMarker\": "
+            "resource path \"../resources/UI/RangeFan\"",
+            "must be relative"}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

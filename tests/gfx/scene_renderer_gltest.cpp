@@ -220,6 +220,76 @@ TEST_F(SceneRendererTest, TheTouchJoystickShowsOnlyWhileHeld) {
   EXPECT_EQ(held.drawCalls, released.drawCalls + 1) << "one texture for ring and knob";
 }
 
+TEST_F(SceneRendererTest, DrawingOnlyTouchesChangePixelsButNothingOfTheWorld) {
+  // An outline rims the label's glyphs with dark pixels over the ground as well as its panel.
+  GameObject& canvas = *world_.FindObject("Canvas");
+  GameObject& bare = Widget("Bare", canvas, {0, 0}, {0, 0}, {0, 0}, {500, 200});
+  Text& text = bare.AddComponent<Text>();
+  text.SetText("HEY");
+  text.fontSize = 150.0f;
+  text.color = {1, 1, 1, 1};
+  const auto dark = [](const Rgba8& p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+  Render();
+  const int without = CountIn(bare, dark);
+  text.outlineColor = {0, 0, 0, 1};
+  text.outlineWidth = 6.0f;
+  Render();
+  EXPECT_GT(CountIn(bare, dark), without + 50) << "the outline is drawn round the glyphs";
+
+  // The mesh flash lifts the drawn colour, the material keeps its own.
+  const Pixel box = PixelOf(ViewProjection(), {0.0f, 1.0f, 0.0f});
+  const int before = Brightness(Context().ReadPixels().At(box.x, box.y));
+  auto& mesh = *world_.FindObject("Box")->GetComponent<MeshRenderer>();
+  mesh.flash = 1.0f;
+  Render();
+  EXPECT_GT(Brightness(Context().ReadPixels().At(box.x, box.y)), before + 60);
+  EXPECT_FLOAT_EQ(mesh.GetMaterial().BaseColor().g, 0.1f);
+  mesh.flash = 0.0f;
+
+  // The camera's draw offset moves the view, not the camera.
+  Camera& camera = *world_.FindObject("Camera")->GetComponent<Camera>();
+  camera.drawOffset = {1.0f, 0.0f, 0.0f};
+  Render();
+  EXPECT_EQ(renderer_->LastFrame().camera.position, (kEye + Vec3{1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(camera.GetTransform().Position(), kEye);
+  camera.drawOffset = {};
+
+  // The overlay line shows in the top-left corner, over the HUD.
+  renderer_->SetOverlayText("60 fps");
+  Render();
+  const RgbaImage image = Context().ReadPixels();
+  int readout = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 90; ++x) {
+      const Rgba8 p = image.At(x, y);
+      readout += p.r > 200 && p.g > 200 && p.b > 100 && p.b < 200 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(readout, 20);
+  renderer_->SetOverlayText("");
+}
+
+TEST_F(SceneRendererTest, ATurnedImageDrawsItsPictureTurned) {
+  // A bar twice as wide as high, turned a quarter: it stands upright.
+  GameObject& canvas = *world_.FindObject("Canvas");
+  GameObject& bar = Widget("Bar", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 40});
+  Image& image = bar.AddComponent<Image>();
+  image.color = {1, 0, 1, 1};
+  image.rotationDegrees = 90.0f;
+  Render();
+  const RgbaImage pixels = Context().ReadPixels();
+  const auto isMagenta = [&pixels](int x, int y) {
+    const Rgba8 p = pixels.At(x, y);
+    return p.r > 200 && p.g < 60 && p.b > 200;
+  };
+  const int cx = kWidth / 2;
+  const int cy = kHeight / 2;
+  const int half =
+      static_cast<int>(ComputeRect(bar.GetTransform(), {kWidth, kHeight}).Size().x) / 2;
+  EXPECT_TRUE(isMagenta(cx, cy - half + 4)) << "reaches up";
+  EXPECT_FALSE(isMagenta(cx + half - 4, cy)) << "no longer reaches sideways";
+}
+
 // A fighter rig: an animator on the root, "Armature" below it, a leg and a head on top.
 class PosedSceneTest : public SceneRendererTest {
  protected:

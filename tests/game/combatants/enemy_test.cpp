@@ -600,6 +600,39 @@ TEST(EnemyFiring, ADetectionChargesTheIndicatorThenFiresTheGunOfTheLevel) {
   EXPECT_TRUE(fighter.range->ActiveSelf()) << "shown again 1 s after the pull";
 }
 
+TEST(EnemyFiring, FightersEnteringTheSensorTogetherDrawAVolleyEach) {
+  for (const int entries : {2, 3}) {
+    SCOPED_TRACE(std::to_string(entries) + " entries in one frame");
+    EnemyScene scene;
+    scene.AddBot({0, 0.5f, 0});
+    // Under the range indicator, as the content has it, behind the charge arc (child 0).
+    const fixtures::Fighter& fighter = scene.fighters[0];
+    fighter.sensor->GetTransform().SetParent(fighter.range->GetTransform());
+    std::vector<eng::Rigidbody*> visitors;
+    for (int i = 0; i < entries; ++i) {
+      visitors.push_back(&fixtures::BuildVisitor(scene.world, "Visitor" + std::to_string(i)));
+    }
+    scene.Begin();
+    scene.Frames(2);
+    const eng::Vec3 spots[] = {{2, 0.5f, 0}, {-2, 0.5f, 0}, {0, 0.5f, 2}};
+    for (int i = 0; i < entries; ++i) visitors[static_cast<std::size_t>(i)]->Teleport(spots[i]);
+    // Both times (at the entry, and when the indicator comes back with everyone still inside)
+    // every fighter inside makes the charge end in a volley of its own.
+    for (const char* when : {"when they enter", "when the indicator is back"}) {
+      int frames = 0;
+      while (scene.Count<Bullet>() == 0 && frames < 300) {
+        scene.Frames(1);
+        ++frames;
+      }
+      EXPECT_EQ(scene.Count<Bullet>(), static_cast<std::size_t>(10 * entries)) << when;
+      while (scene.Count<Bullet>() > 0 && frames < 600) {
+        scene.Frames(1);
+        ++frames;
+      }
+    }
+  }
+}
+
 TEST(EnemyFiring, DetectionsInTheAirOrWhileDeadAreIgnored) {
   for (const bool airborne : {true, false}) {
     SCOPED_TRACE(airborne ? "airborne" : "dead");

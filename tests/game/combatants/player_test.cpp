@@ -553,6 +553,35 @@ TEST(PlayerCombat, ADetectionFiresTheCurrentGunOnlyWhileAliveAndOnTheGround) {
   }
 }
 
+// With the sensor under the range indicator, as the content has it, the first entry's shot
+// hides the sensor while the step's other entries wait their turn: each must still fire.
+TEST(PlayerCombat, FightersEnteringTheSensorTogetherDrawAVolleyEach) {
+  for (const int entries : {2, 3}) {
+    SCOPED_TRACE(std::to_string(entries) + " entries in one frame");
+    fixtures::FighterLayout layout = Hovering();
+    layout.sensorUnderRange = true;
+    PlayerScene scene(layout);
+    const eng::Vec3 spots[] = {{2, 0.5f, 0}, {-2, 0.5f, 0}, {0, 0.5f, 2}};
+    std::vector<eng::Rigidbody*> visitors;
+    for (int i = 0; i < entries; ++i) {
+      visitors.push_back(&fixtures::BuildVisitor(scene.world, "Bot" + std::to_string(i)));
+    }
+    scene.Frames(2);
+    for (int i = 0; i < entries; ++i) visitors[static_cast<std::size_t>(i)]->Teleport(spots[i]);
+    scene.UntilPhysicsStep();
+    const auto pellets = static_cast<std::size_t>(10 * entries);
+    EXPECT_EQ(scene.Count<Bullet>(), pellets) << "when they enter";
+    EXPECT_FALSE(scene.fighter.range->ActiveSelf());
+    // The pellets fly their 7 units long before the indicator comes back; then everyone still
+    // inside is reported anew, each with a volley again.
+    for (int i = 0; i < 100 && !scene.fighter.range->ActiveSelf(); ++i) scene.Frames(1);
+    ASSERT_TRUE(scene.fighter.range->ActiveSelf());
+    ASSERT_EQ(scene.Count<Bullet>(), 0u);
+    scene.UntilPhysicsStep();
+    EXPECT_EQ(scene.Count<Bullet>(), pellets) << "when the indicator is back";
+  }
+}
+
 TEST(PlayerCombat, TheRangeIndicatorIsHiddenForThePauseAfterAShot) {
   PlayerScene scene;
   scene.fighter.animator->SetBool("isMove", true);
