@@ -89,11 +89,9 @@ void FighterCore::SubscribeSensor(std::function<void()> fire) {
     ReportMissing("EnemyLocator sensor");
     return;
   }
-  // The sensor normally goes with its fighter; the reference keeps one that outlives it from
-  // calling into a fighter that is gone.
-  locator->EnemyDetection.Subscribe([self = self_.GetRef(), fire = std::move(fire)] {
-    if (self.Get() != nullptr) fire();
-  });
+  // The sensor normally goes with its fighter; one that outlives it calls nobody, since the
+  // subscription ends with the fighter.
+  sensorConnection_ = locator->EnemyDetection.Connect(std::move(fire));
 }
 
 void FighterCore::BuildArsenal() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
 #include "engine/sequence/sequence.h"
@@ -40,7 +41,8 @@ class GunSlot {
     gun_ = gun;
     return *this;
   }
-  Gun* get() const { return gun_; }
+  // Named as the owning pointer these fields once were, so callers read them the same way.
+  Gun* get() const { return gun_; }  // NOLINT(readability-identifier-naming)
   Gun* operator->() const { return gun_; }
   explicit operator bool() const { return gun_ != nullptr; }
 
@@ -215,6 +217,7 @@ class FighterCore : public IPlayer {
   DeadEvent playerDeadEvent_;
   eng::Transform* spawnBullet_ = nullptr;
   Arsenal arsenal_;
+  eng::Connection sensorConnection_;
 };
 
 }  // namespace gunrush

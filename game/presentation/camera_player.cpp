@@ -25,15 +25,12 @@ void CameraPlayer::OnStart() {
 void CameraPlayer::FollowGunLevel(Player* fighter) {
   if (fighter == nullptr) return;
   seenGunLevel_ = fighter->gunLevel;
-  // The character may outlive the camera; the reference keeps it from calling a camera that is
-  // gone.
-  fighter->LevelChangeEvent.Subscribe([self = GetRef(), fighter] {
-    auto* camera = static_cast<CameraPlayer*>(self.Get());
-    if (camera == nullptr) return;
+  // The character may outlive the camera; the subscription ends with the camera.
+  gunLevelConnection_ = fighter->LevelChangeEvent.Connect([this, fighter] {
     const std::int32_t level = fighter->gunLevel;
-    if (level > camera->seenGunLevel_) camera->ZoomIn();
-    if (level < camera->seenGunLevel_) camera->ZoomOut();
-    camera->seenGunLevel_ = level;
+    if (level > seenGunLevel_) ZoomIn();
+    if (level < seenGunLevel_) ZoomOut();
+    seenGunLevel_ = level;
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/connection.h"
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/scene/life_token.h"
@@ -54,6 +55,7 @@ class CameraPlayer : public eng::ComponentOf<CameraPlayer> {
   // Character position minus camera position.
   eng::Vec3 offset_;
   std::int32_t seenGunLevel_ = 0;
+  eng::Connection gunLevelConnection_;
 };
 
 }  // namespace gunrush

@@ -138,7 +138,7 @@ bool ReadRow(const json& value, GunRow& row, std::string& field) {
          reader.Text("icon", row.icon) && ReadPattern(reader, row.pattern);
 }
 
-GunRow Row(std::string kind, ProjectileTemplate projectile, float range, float speed,
+GunRow Row(const std::string& kind, ProjectileTemplate projectile, float range, float speed,
            int playerDamage, int botDamage, eng::Vec3 scale, std::string animation,
            FirePattern pattern, std::string icon) {
   GunRow row{kind,  projectile,           range, speed,           playerDamage,      botDamage,
