@@ -25,6 +25,7 @@
 #include "engine/audio/sound_emitter.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
+#include "engine/content/json_file.h"
 #include "engine/core/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
@@ -44,6 +45,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/weapons/gun_table.h"
 
 namespace gunrush {
 namespace {
@@ -348,6 +350,8 @@ class ContentCheck {
       }
     } else if (extension == ".json" && isController) {
       LoadController(resourcePath);
+    } else if (extension == ".json" && resourcePath == gunrush::kGunTablePath) {
+      CheckGunTable();
     } else if (extension == ".json") {
       auto tree = loader_.BuildTemplate(resourcePath, error);
       if (tree == nullptr) return report_.Line(error);
@@ -516,7 +520,30 @@ class ContentCheck {
     }
   }
 
+  // The arsenal: every row reads, and names an icon that exists; the match cannot arm its
+  // fighters without it.
+  void CheckGunTable() {
+    const std::string file = "resources/" + std::string(gunrush::kGunTablePath) + ".json";
+    gunTableSeen_ = true;
+    nlohmann::json document;
+    std::string error;
+    if (!eng::ReadJsonFile(root_ / file, file, document, error)) return report_.Line(error);
+    const auto table = gunrush::ParseGunTable(document, file, error);
+    if (!table) return report_.Line(error);
+    for (std::size_t level = 0; level < table->size(); ++level) {
+      const std::string& icon = (*table)[level].icon;
+      if (!fs::is_regular_file(root_ / "resources" / kGunIconFolder / (icon + ".png"))) {
+        report_.In(file, "gun " + std::to_string(level) + ": field \"icon\": no sprite " +
+                             Quoted(std::string(kGunIconFolder) + "/" + icon));
+      }
+    }
+  }
+
   void CheckGunIcons() {
+    if (!gunTableSeen_) {
+      report_.In("resources/" + std::string(gunrush::kGunTablePath) + ".json",
+                 "missing: the match arms its fighters from it");
+    }
     const std::string folder = "resources/" + std::string(kGunIconFolder);
     const auto icons = sprites_.LoadAll<eng::Sprite>(kGunIconFolder);
     if (static_cast<int>(icons.size()) < kGunCount) {
@@ -1042,6 +1069,7 @@ class ContentCheck {
   std::ostream& out_;
   bool physicsKnown_ = false;
   std::string firstScene_;
+  bool gunTableSeen_ = false;
   std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<eng::AnimatorController>, std::less<>> controllers_;
   std::set<std::string> reported_;

@@ -8,6 +8,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui_components.h"
 #include "game/game_components.h"
+#include "game/weapons/gun_table.h"
 
 namespace gunrush {
 
@@ -24,6 +25,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
 void RegisterAllResources(eng::ResourceStore& resources) {
   eng::RegisterAnimationResources(resources);
   eng::RegisterRenderResources(resources);
+  RegisterGunTableResource(resources);
 }
 
 }  // namespace gunrush

@@ -127,7 +127,10 @@ TEST(CheckContent, EachBrokenItemIsOneLineNamingFileAndObject) {
   // The icons after the gap now stand at the wrong gun levels.
   EXPECT_TRUE(HasLine(lines, "resources/GunIcons: sprite 3 is \"4_FlameThrower\"", "gun order"))
       << Show(lines);
-  EXPECT_EQ(lines.size(), 5u) << Show(lines);
+  // The gun table names the icon it no longer finds.
+  EXPECT_TRUE(HasLine(lines, "resources/Guns.json: gun 3: field \"icon\"", "3_AutomaticRifle"))
+      << Show(lines);
+  EXPECT_EQ(lines.size(), 6u) << Show(lines);
 }
 
 struct BreakCase {
@@ -257,6 +260,26 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                   },
                   "scenes/Main.json: the \"AnalyticsEventsHandler\" comes after", ""},
+        BreakCase{"GunOfNoKnownClass",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][2]["kind"] = "Musket"; });
+                  },
+                  "resources/Guns.json: gun 2: field \"kind\": no gun class \"Musket\"", ""},
+        BreakCase{"GunDamageNotANumber",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][0]["damage"]["bot"] = "four"; });
+                  },
+                  "resources/Guns.json: gun 0: field \"damage.bot\"", "whole number"},
+        BreakCase{"GunIconMissing",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][5]["icon"] = "5_Bazooka"; });
+                  },
+                  "resources/Guns.json: gun 5: field \"icon\": no sprite", "5_Bazooka"},
+        BreakCase{"GunTableMissing", [](const ContentCopy& c) { c.Remove("resources/Guns.json"); },
+                  "resources/Guns.json: missing", ""},
         BreakCase{"ControllerLosesAState",
                   [](const ContentCopy& c) {
                     c.Edit("resources/Animators/Fighter.json", [](json& controller) {

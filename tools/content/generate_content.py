@@ -10,6 +10,7 @@ Run from anywhere; by default it writes into the repository's content/ folder. I
     content/scenes/Menu.json, content/scenes/Main.json
     content/resources/Characters/{Player,Bot}.json
     content/resources/{bullet,Rocket,Sniper}.json
+    content/resources/Guns.json
     content/resources/Particles/*.json
     content/resources/GunIcons/*.png, content/resources/UI/*.png
 
@@ -1211,6 +1212,7 @@ def generate():
     put_json("resources/bullet.json", bullet_template())
     put_json("resources/Rocket.json", rocket_template())
     put_json("resources/Sniper.json", obj("Sniper"))
+    put_json("resources/Guns.json", gun_table())
     for name, template in effect_templates().items():
         put_json("resources/Particles/%s.json" % name, template)
     for level, gun in enumerate(GUNS):
@@ -1218,6 +1220,30 @@ def generate():
     files["resources/UI/RangeFan.png"] = draw_range_fan()
     files["resources/UI/EdgeArrow.png"] = draw_edge_arrow()
     return files
+
+
+def gun_table():
+    """The arsenal, one row per level: the class that fires it, its numbers and its names."""
+    def row(level, projectile, rng, speed, player, bot, scale, animation, pattern=None):
+        kind = GUNS[level]
+        entry = {"kind": kind, "projectile": projectile, "range": rng, "speed": speed,
+                 "damage": {"player": player, "bot": bot}, "rangeIndicatorScale": list(scale),
+                 "animation": animation, "model": kind, "icon": "%d_%s" % (level, kind)}
+        if pattern is not None:
+            entry["pattern"] = pattern
+        return entry
+    volley = [[0, 15], [0, 7.5], [0, 0], [0, -15], [0, -7.5],
+              [10, 10], [10, 5], [10, 0], [10, -5], [10, -10]]
+    return {"guns": [
+        row(0, "bullet", 7, 40, 10, 4, (80, 50, 85), "Long_Shot", {"offsets": volley}),
+        row(1, "bullet", 8, 80, 13, 6, (40, 50, 90), "Short_Shot",
+            {"shots": 15, "spread": 10, "interval": 0.05, "flashEvery": 3}),
+        row(2, "bullet", 8, 50, 38, 15, (20, 50, 85), "Auto_Shot", {"shots": 3, "interval": 0.3}),
+        row(3, "bullet", 15, 50, 15, 6, (42.5, 50, 170), "Auto_Shot",
+            {"shots": 10, "spread": 5, "interval": 0.05, "flashEvery": 3}),
+        row(4, "none", 0, 0, 0, 0, (115, 50, 100), "Fire_Shot"),
+        row(5, "rocket", 20, 20, 100, 100, (50, 50, 245), "Rocket_Shot"),
+    ]}
 
 
 def write(content_root, files):
