@@ -5,6 +5,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/vec3.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
 
@@ -34,7 +35,7 @@ class LitShader {
 
   // Makes the program current and sets the camera and lights for the draws that follow, and the
   // state opaque meshes need: depth test and writes on, blending off, back faces culled.
-  void Use(const Mat4& viewProjection, const SunLighting& lighting) const;
+  void Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting) const;
 
  private:
   explicit LitShader(ShaderProgram program);

@@ -10,6 +10,7 @@
 #include "engine/core/vec3.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/texture_2d.h"
@@ -48,8 +49,9 @@ class QuadBatch {
   std::size_t RunCount() const { return runs_.size(); }
 
   // Draws every quad added since the last Clear, blended, both faces, then clears. The matrix
-  // maps the corners to clip space (an orthographic one for screen pixels).
-  void Draw(const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
+  // maps the corners to clip space (an orthographic one for screen pixels). Leaves depth writes
+  // off.
+  void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
  private:
   static constexpr std::size_t kVerticesPerQuad = 6;

@@ -87,20 +87,23 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
-  glDepthMask(GL_TRUE);
+  state_.Forget();
+  state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (frame_.camera.found) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     DrawWorld(frame_.camera.Projection(aspect) * frame_.camera.View(), stats);
   }
   DrawScreen(world, {width, height}, stats);
+  // Whoever draws or clears next finds depth writes on, as a fresh context has them.
+  state_.DepthWrite(true);
   parts_->textures.EndFrame();
   return stats;
 }
 
 void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
   Parts& parts = *parts_;
-  parts.lit.Use(viewProjection, options_.lighting);
+  parts.lit.Use(state_, viewProjection, options_.lighting);
   for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
     InstancedMeshBatch& batch = parts.batches[i];
     batch.Clear();
@@ -112,7 +115,7 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
   for (const ShadowDisc& disc : frame_.shadows) {
     parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
   }
-  parts.shadows.Draw(viewProjection, stats);
+  parts.shadows.Draw(state_, viewProjection, stats);
 
   for (const WorldSprite& sprite : frame_.sprites) {
     const Texture2D& texture = parts.textures.Get(*sprite.sprite);
@@ -124,7 +127,7 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
                       {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
     }
   }
-  parts.quads.Draw(viewProjection, QuadDepth::kTest, stats);
+  parts.quads.Draw(state_, viewProjection, QuadDepth::kTest, stats);
 
   parts.billboards.Clear();
   for (const EmitterView& emitter : frame_.emitters) {
@@ -136,14 +139,14 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
     }
   }
   const Mat4 view = frame_.camera.View();
-  parts.billboards.Draw(viewProjection, view.RowVector(0), view.RowVector(1),
+  parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
                         BillboardShape::kSoftDisc, stats);
 
   for (const CanvasSurface& surface : frame_.worldCanvases) {
     parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
                         parts.quads);
   }
-  parts.quads.Draw(viewProjection, QuadDepth::kIgnore, stats);
+  parts.quads.Draw(state_, viewProjection, QuadDepth::kIgnore, stats);
 }
 
 void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
@@ -160,8 +163,8 @@ void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats
     }
   }
   if (!overlayText_.empty()) AddOverlayText(size);
-  parts.quads.Draw(Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f), QuadDepth::kIgnore,
-                   stats);
+  parts.quads.Draw(state_, Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
+                   QuadDepth::kIgnore, stats);
 }
 
 void SceneRenderer::AddOverlayText(Vec2 screenSize) {

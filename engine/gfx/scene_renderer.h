@@ -11,6 +11,7 @@
 #include "engine/gfx/blob_shadow_batch.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/frame_scene.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/instanced_mesh_batch.h"
 #include "engine/gfx/joystick_overlay.h"
@@ -97,6 +98,7 @@ class SceneRenderer {
   std::unique_ptr<Parts> parts_;
   SceneCollector collector_;
   FrameScene frame_;
+  GlState state_;
   std::string overlayText_;
 };
 
