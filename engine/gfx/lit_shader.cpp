@@ -68,7 +68,7 @@ std::optional<LitShader> LitShader::Build(ShaderDialect dialect, std::string& er
   return LitShader(std::move(*program));
 }
 
-void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting) const {
+void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting) {
   state.DepthTest(true);
   glDepthFunc(GL_LESS);
   state.DepthWrite(true);
@@ -78,6 +78,8 @@ void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLightin
   glFrontFace(GL_CCW);
   state.UseProgram(program_.Id());
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+  if (lightsSet_ == lighting) return;
+  lightsSet_ = lighting;
   const Vec3 towardsSun = (-lighting.sunDirection).Normalized();
   glUniform3f(towardsSun_, towardsSun.x, towardsSun.y, towardsSun.z);
   SetColor(sunColor_, lighting.sunColor);
