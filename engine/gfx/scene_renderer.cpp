@@ -98,6 +98,7 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   // Whoever draws or clears next finds depth writes on, as a fresh context has them.
   state_.DepthWrite(true);
   parts_->textures.EndFrame();
+  parts_->painter.EndFrame();
   return stats;
 }
 
