@@ -96,6 +96,14 @@ std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& er
 void QuadBatch::Clear() {
   vertices_.clear();
   runs_.clear();
+  partFirstRun_ = 0;
+  uploadedVertices_ = 0;
+}
+
+QuadBatch::Part QuadBatch::EndPart() {
+  const Part part{partFirstRun_, runs_.size()};
+  partFirstRun_ = runs_.size();
+  return part;
 }
 
 void QuadBatch::Add(const Texture2D& texture, const Corners& corners, const UvRect& uv,
@@ -110,7 +118,7 @@ void QuadBatch::AddSolid(const Corners& corners, const Color& color) {
 void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvRect& uv,
                      const Color& color, float mode) {
   if (color.a <= 0.0f) return;
-  if (runs_.empty()) {
+  if (runs_.size() == partFirstRun_) {
     runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
   } else if (texture != nullptr && runs_.back().texture != texture) {
     if (runs_.back().texture == nullptr) {
@@ -136,7 +144,13 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
 
 void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth,
                      DrawStats& stats) {
-  if (!vertices_.empty()) {
+  DrawPart(state, EndPart(), viewProjection, depth, stats);
+  Clear();
+}
+
+void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProjection,
+                         QuadDepth depth, DrawStats& stats) {
+  if (part.firstRun < part.endRun && part.endRun <= runs_.size()) {
     state.DepthTest(depth == QuadDepth::kTest);
     state.DepthWrite(false);
     state.CullBackFaces(false);
@@ -144,16 +158,19 @@ void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth
     state.UseProgram(program_.Id());
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
     glBindVertexArray(vertexArray_.Id());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    for (const Run& run : runs_) {
+    if (uploadedVertices_ != vertices_.size()) {
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                   vertices_.data(), GL_STREAM_DRAW);
+      uploadedVertices_ = vertices_.size();
+    }
+    for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
+      const Run& run = runs_[i];
       state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());
       glDrawArrays(GL_TRIANGLES, run.first, run.count);
       stats.Count(run.count / static_cast<GLsizei>(kVerticesPerQuad));
     }
   }
-  Clear();
 }
 
 }  // namespace eng::gl

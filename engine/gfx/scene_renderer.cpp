@@ -90,11 +90,17 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   state_.Forget();
   state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+  QuadParts quads;
+  if (frame_.camera.found) AddWorldQuads(quads);
+  AddScreenQuads(world, size, quads);
   if (frame_.camera.found) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    DrawWorld(frame_.camera.Projection(aspect) * frame_.camera.View(), stats);
+    DrawWorld(frame_.camera.Projection(size.x / size.y) * frame_.camera.View(), quads, stats);
   }
-  DrawScreen(world, {width, height}, stats);
+  parts_->quads.DrawPart(state_, quads.screen,
+                         Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
+                         QuadDepth::kIgnore, stats);
+  parts_->quads.Clear();
   // Whoever draws or clears next finds depth writes on, as a fresh context has them.
   state_.DepthWrite(true);
   parts_->textures.EndFrame();
@@ -102,7 +108,44 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   return stats;
 }
 
-void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
+void SceneRenderer::AddWorldQuads(QuadParts& quads) {
+  Parts& parts = *parts_;
+  for (const WorldSprite& sprite : frame_.sprites) {
+    const Texture2D& texture = parts.textures.Get(*sprite.sprite);
+    parts.quads.Add(texture, sprite.corners, UvRect{}, sprite.tint);
+    if (sprite.charge > 0.0f) {
+      Color fill = sprite.tint;
+      fill.a = std::min(1.0f, fill.a * kChargeBoost);
+      parts.quads.Add(texture, ChargeCorners(sprite.corners, sprite.charge),
+                      {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
+    }
+  }
+  quads.worldSprites = parts.quads.EndPart();
+  for (const CanvasSurface& surface : frame_.worldCanvases) {
+    parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
+                        parts.quads);
+  }
+  quads.worldCanvases = parts.quads.EndPart();
+}
+
+void SceneRenderer::AddScreenQuads(World& world, Vec2 size, QuadParts& quads) {
+  Parts& parts = *parts_;
+  const UiSystem* ui = world.FindModule<UiSystem>();
+  const ScreenInsets insets = ui != nullptr ? ui->SafeInsets() : ScreenInsets{};
+  for (const Canvas* canvas : frame_.screenCanvases) {
+    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads, insets);
+  }
+  if (options_.drawJoystick) {
+    if (const Input* input = world.FindModule<Input>()) {
+      parts.joystick.Add(input->Joystick(), size.y, parts.quads);
+    }
+  }
+  if (!overlayText_.empty()) AddOverlayText(size);
+  quads.screen = parts.quads.EndPart();
+}
+
+void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads,
+                              DrawStats& stats) {
   Parts& parts = *parts_;
   parts.lit.Use(state_, viewProjection, options_.lighting);
   for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
@@ -117,18 +160,7 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
     parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
   }
   parts.shadows.Draw(state_, viewProjection, stats);
-
-  for (const WorldSprite& sprite : frame_.sprites) {
-    const Texture2D& texture = parts.textures.Get(*sprite.sprite);
-    parts.quads.Add(texture, sprite.corners, UvRect{}, sprite.tint);
-    if (sprite.charge > 0.0f) {
-      Color fill = sprite.tint;
-      fill.a = std::min(1.0f, fill.a * kChargeBoost);
-      parts.quads.Add(texture, ChargeCorners(sprite.corners, sprite.charge),
-                      {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
-    }
-  }
-  parts.quads.Draw(state_, viewProjection, QuadDepth::kTest, stats);
+  parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
 
   parts.billboards.Clear();
   for (const EmitterView& emitter : frame_.emitters) {
@@ -143,29 +175,7 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
   parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
                         BillboardShape::kSoftDisc, stats);
 
-  for (const CanvasSurface& surface : frame_.worldCanvases) {
-    parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
-                        parts.quads);
-  }
-  parts.quads.Draw(state_, viewProjection, QuadDepth::kIgnore, stats);
-}
-
-void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
-  Parts& parts = *parts_;
-  const Vec2 size{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
-  const UiSystem* ui = world.FindModule<UiSystem>();
-  const ScreenInsets insets = ui != nullptr ? ui->SafeInsets() : ScreenInsets{};
-  for (const Canvas* canvas : frame_.screenCanvases) {
-    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads, insets);
-  }
-  if (options_.drawJoystick) {
-    if (const Input* input = world.FindModule<Input>()) {
-      parts.joystick.Add(input->Joystick(), size.y, parts.quads);
-    }
-  }
-  if (!overlayText_.empty()) AddOverlayText(size);
-  parts.quads.Draw(state_, Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
-                   QuadDepth::kIgnore, stats);
+  parts.quads.DrawPart(state_, quads.worldCanvases, viewProjection, QuadDepth::kIgnore, stats);
 }
 
 void SceneRenderer::AddOverlayText(Vec2 screenSize) {

@@ -271,6 +271,29 @@ TEST_F(ScreenTextTest, QuadsDrawInOrderAndFlatOnesNeverBreakARun) {
   EXPECT_GT(text.inside, 30);
 }
 
+// A frame's quad draws share one upload: each part draws only its own quads, with its own matrix,
+// even where a run could have gone on; quads added after an upload are drawn too.
+TEST_F(ScreenTextTest, PartsOfOneUploadDrawOnlyTheirOwnQuads) {
+  Clear(0.0f, 0.0f, 0.0f);
+  quads_->AddSolid(screen_.Corners({{10.0f, 20.0f}, {60.0f, 50.0f}}), {1.0f, 0.0f, 0.0f, 1.0f});
+  const QuadBatch::Part first = quads_->EndPart();
+  quads_->AddSolid(screen_.Corners({{10.0f, 20.0f}, {60.0f, 50.0f}}), {0.0f, 0.0f, 1.0f, 1.0f});
+  const QuadBatch::Part second = quads_->EndPart();
+  EXPECT_EQ(quads_->RunCount(), 2u);
+  // The second part moved right by 100 pixels, then the first where it was.
+  quads_->DrawPart(state_, second, ScreenPixels() * Mat4::Translation({100.0f, 0.0f, 0.0f}),
+                   QuadDepth::kIgnore, stats_);
+  quads_->DrawPart(state_, first, ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads_->AddSolid(screen_.Corners({{200.0f, 20.0f}, {250.0f, 50.0f}}), {0.0f, 1.0f, 0.0f, 1.0f});
+  quads_->DrawPart(state_, quads_->EndPart(), ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads_->Clear();
+  EXPECT_EQ(stats_.drawCalls, 3);
+  const RgbaImage image = Context().ReadPixels();
+  EXPECT_EQ(image.At(20, kHeight - 30), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(image.At(120, kHeight - 30), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(image.At(220, kHeight - 30), (Rgba8{0, 255, 0, 255}));
+}
+
 TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   // Rows from the top, as image files and sprites hold them: red above blue.
   const std::uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
