@@ -87,33 +87,29 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
-  glDepthMask(GL_TRUE);
+  state_.Forget();
+  state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+  QuadParts quads;
+  if (frame_.camera.found) AddWorldQuads(quads);
+  AddScreenQuads(world, size, quads);
   if (frame_.camera.found) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    DrawWorld(frame_.camera.Projection(aspect) * frame_.camera.View(), stats);
+    DrawWorld(frame_.camera.Projection(size.x / size.y) * frame_.camera.View(), quads, stats);
   }
-  DrawScreen(world, {width, height}, stats);
+  parts_->quads.DrawPart(state_, quads.screen,
+                         Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
+                         QuadDepth::kIgnore, stats);
+  parts_->quads.Clear();
+  // Whoever draws or clears next finds depth writes on, as a fresh context has them.
+  state_.DepthWrite(true);
   parts_->textures.EndFrame();
+  parts_->painter.EndFrame();
   return stats;
 }
 
-void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
+void SceneRenderer::AddWorldQuads(QuadParts& quads) {
   Parts& parts = *parts_;
-  parts.lit.Use(viewProjection, options_.lighting);
-  for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
-    InstancedMeshBatch& batch = parts.batches[i];
-    batch.Clear();
-    for (const MeshInstance& instance : frame_.meshes[i]) batch.Add(instance.model, instance.color);
-    batch.Draw(stats);
-  }
-
-  parts.shadows.Clear();
-  for (const ShadowDisc& disc : frame_.shadows) {
-    parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
-  }
-  parts.shadows.Draw(viewProjection, stats);
-
   for (const WorldSprite& sprite : frame_.sprites) {
     const Texture2D& texture = parts.textures.Get(*sprite.sprite);
     parts.quads.Add(texture, sprite.corners, UvRect{}, sprite.tint);
@@ -124,31 +120,16 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
                       {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
     }
   }
-  parts.quads.Draw(viewProjection, QuadDepth::kTest, stats);
-
-  parts.billboards.Clear();
-  for (const EmitterView& emitter : frame_.emitters) {
-    const bool isLocal = emitter.system->simulationSpace == SimulationSpace::kLocal;
-    for (const Particle& particle : emitter.system->Particles()) {
-      const Vec3 at =
-          isLocal ? emitter.position + emitter.rotation * particle.position : particle.position;
-      parts.billboards.Add(at, emitter.system->SizeOf(particle), emitter.system->ColorOf(particle));
-    }
-  }
-  const Mat4 view = frame_.camera.View();
-  parts.billboards.Draw(viewProjection, view.RowVector(0), view.RowVector(1),
-                        BillboardShape::kSoftDisc, stats);
-
+  quads.worldSprites = parts.quads.EndPart();
   for (const CanvasSurface& surface : frame_.worldCanvases) {
     parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
                         parts.quads);
   }
-  parts.quads.Draw(viewProjection, QuadDepth::kIgnore, stats);
+  quads.worldCanvases = parts.quads.EndPart();
 }
 
-void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
+void SceneRenderer::AddScreenQuads(World& world, Vec2 size, QuadParts& quads) {
   Parts& parts = *parts_;
-  const Vec2 size{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
   const UiSystem* ui = world.FindModule<UiSystem>();
   const ScreenInsets insets = ui != nullptr ? ui->SafeInsets() : ScreenInsets{};
   for (const Canvas* canvas : frame_.screenCanvases) {
@@ -160,8 +141,41 @@ void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats
     }
   }
   if (!overlayText_.empty()) AddOverlayText(size);
-  parts.quads.Draw(Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f), QuadDepth::kIgnore,
-                   stats);
+  quads.screen = parts.quads.EndPart();
+}
+
+void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads,
+                              DrawStats& stats) {
+  Parts& parts = *parts_;
+  parts.lit.Use(state_, viewProjection, options_.lighting);
+  for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
+    InstancedMeshBatch& batch = parts.batches[i];
+    batch.Clear();
+    for (const MeshInstance& instance : frame_.meshes[i]) batch.Add(instance.model, instance.color);
+    batch.Draw(stats);
+  }
+
+  parts.shadows.Clear();
+  for (const ShadowDisc& disc : frame_.shadows) {
+    parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
+  }
+  parts.shadows.Draw(state_, viewProjection, stats);
+  parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
+
+  parts.billboards.Clear();
+  for (const EmitterView& emitter : frame_.emitters) {
+    const bool isLocal = emitter.system->simulationSpace == SimulationSpace::kLocal;
+    for (const Particle& particle : emitter.system->Particles()) {
+      const Vec3 at =
+          isLocal ? emitter.position + emitter.rotation * particle.position : particle.position;
+      parts.billboards.Add(at, emitter.system->SizeOf(particle), emitter.system->ColorOf(particle));
+    }
+  }
+  const Mat4 view = frame_.camera.View();
+  parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
+                        BillboardShape::kSoftDisc, stats);
+
+  parts.quads.DrawPart(state_, quads.worldCanvases, viewProjection, QuadDepth::kIgnore, stats);
 }
 
 void SceneRenderer::AddOverlayText(Vec2 screenSize) {

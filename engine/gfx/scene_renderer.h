@@ -11,6 +11,7 @@
 #include "engine/gfx/blob_shadow_batch.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/frame_scene.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/instanced_mesh_batch.h"
 #include "engine/gfx/joystick_overlay.h"
@@ -89,14 +90,23 @@ class SceneRenderer {
   SceneRenderer(CreationKey, SceneRendererOptions options, std::unique_ptr<Parts> parts);
 
  private:
-  void DrawWorld(const Mat4& viewProjection, DrawStats& stats);
-  void DrawScreen(World& world, Viewport viewport, DrawStats& stats);
+  // The quads of the frame's three quad draws, added before anything is drawn so they reach GL
+  // in one upload: sprites in the world, world canvases, the screen's widgets.
+  struct QuadParts {
+    QuadBatch::Part worldSprites;
+    QuadBatch::Part worldCanvases;
+    QuadBatch::Part screen;
+  };
+  void AddWorldQuads(QuadParts& parts);
+  void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
+  void DrawWorld(const Mat4& viewProjection, const QuadParts& quads, DrawStats& stats);
   void AddOverlayText(Vec2 screenSize);
 
   SceneRendererOptions options_;
   std::unique_ptr<Parts> parts_;
   SceneCollector collector_;
   FrameScene frame_;
+  GlState state_;
   std::string overlayText_;
 };
 

@@ -94,13 +94,13 @@ constexpr Vec2 kOutlineDirections[] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}
 void WidgetPainter::PaintOutline(const Text& text, const TextLine& line, float scale) {
   const float width = text.outlineWidth * scale;
   if (text.outlineColor.a <= 0.0f || width <= 0.0f || line.quads.empty()) return;
-  TextLine shifted = line;
+  shifted_.quads = line.quads;
   for (const Vec2 direction : kOutlineDirections) {
     const Vec2 offset = direction * width;
     for (std::size_t i = 0; i < line.quads.size(); ++i) {
-      shifted.quads[i].rect = {line.quads[i].rect.min + offset, line.quads[i].rect.max + offset};
+      shifted_.quads[i].rect = {line.quads[i].rect.min + offset, line.quads[i].rect.max + offset};
     }
-    AddTextLine(*batch_, *atlas_, shifted, *map_, text.outlineColor);
+    AddTextLine(*batch_, *atlas_, shifted_, *map_, text.outlineColor);
   }
 }
 
@@ -112,6 +112,27 @@ void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMa
   PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets));
   map_ = nullptr;
   batch_ = nullptr;
+}
+
+void WidgetPainter::EndFrame() {
+  std::erase_if(layouts_, [](const auto& entry) { return !entry.second.isPainted; });
+  for (auto& [label, laidOut] : layouts_) laidOut.isPainted = false;
+}
+
+const TextLine& WidgetPainter::LaidOut(const Text& text, Vec2 anchor, const TextStyle& style) {
+  // Keyed by the label, but checked by everything the layout depends on: a label made where a
+  // destroyed one was is laid out afresh unless it would come out the same.
+  auto [at, isNew] = layouts_.try_emplace(&text);
+  LaidOutText& laidOut = at->second;
+  laidOut.isPainted = true;
+  if (isNew || laidOut.text != text.GetText() || laidOut.anchor != anchor ||
+      laidOut.style != style) {
+    laidOut.text = text.GetText();
+    laidOut.anchor = anchor;
+    laidOut.style = style;
+    laidOut.line = LayoutTextLine(*atlas_, laidOut.text, anchor, style);
+  }
+  return laidOut.line;
 }
 
 void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& placement) {
@@ -163,8 +184,7 @@ void WidgetPainter::PaintText(const Text& text, const WidgetPlacement& placement
   if (fontSize < kSmallestFont) return;
   const UiRect rect = placement.SurfaceRect();
   const TextStyle style{fontSize, ToLayout(text.horizontalAlign), ToLayout(text.verticalAlign)};
-  const TextLine line =
-      LayoutTextLine(*atlas_, text.GetText(), rect.PointAt(text.AlignmentFraction()), style);
+  const TextLine& line = LaidOut(text, rect.PointAt(text.AlignmentFraction()), style);
   PaintOutline(text, line, std::abs(placement.scale.y));
   AddTextLine(*batch_, *atlas_, line, *map_, text.color);
   if (caret_.label != &text || caret_.field == nullptr) return;

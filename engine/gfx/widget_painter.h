@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
 #include "engine/gfx/glyph_atlas.h"
@@ -38,8 +41,20 @@ class WidgetPainter {
   // `insets`, and scale to that area's size.
   void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch,
              const ScreenInsets& insets = {});
+  // Forgets the layout of every label not painted since the last call.
+  void EndFrame();
 
  private:
+  // A label's line as last laid out: most labels keep their text, size and place for many
+  // frames, and laying out walks every glyph.
+  struct LaidOutText {
+    std::string text;
+    Vec2 anchor;
+    TextStyle style;
+    TextLine line;
+    bool isPainted = true;
+  };
+
   struct Caret {
     const InputField* field = nullptr;
     const Text* label = nullptr;
@@ -50,6 +65,7 @@ class WidgetPainter {
   void PaintText(const Text& text, const WidgetPlacement& placement);
   // The label's outline: its glyphs in the outline colour, shifted all round, under the text.
   void PaintOutline(const Text& text, const TextLine& line, float scale);
+  const TextLine& LaidOut(const Text& text, Vec2 anchor, const TextStyle& style);
 
   GlyphAtlas* atlas_;
   SpriteTextures* textures_;
@@ -57,6 +73,9 @@ class WidgetPainter {
   const SurfaceMap* map_ = nullptr;
   QuadBatch* batch_ = nullptr;
   Caret caret_;
+  std::unordered_map<const Text*, LaidOutText> layouts_;
+  // The outline's shifted copy of a line, kept so its glyph list is not allocated per label.
+  TextLine shifted_;
 };
 
 }  // namespace eng::gl

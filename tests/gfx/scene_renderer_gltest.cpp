@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,42 @@ TEST_F(SceneRendererTest, DrawsTheArenaUnderTheHudText) {
     for (int x = 0; x < kWidth; ++x) yellowOutside += IsYellow(image.At(x, y)) ? 1 : 0;
   }
   EXPECT_EQ(yellowOutside, 0);
+}
+
+// The renderer keeps a label's layout from frame to frame: whatever the label changes shows on
+// the very next frame, exactly as a renderer seeing the label for the first time draws it.
+TEST_F(SceneRendererTest, ALabelsChangesShowOnTheNextFrameAsAFreshRendererDrawsThem) {
+  auto& layout =
+      *label_->GetGameObject().GetTransform().Parent()->Owner().GetComponent<RectLayout>();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"new text", [&] { label_->SetText("12/20"); }},
+      {"same length, new text", [&] { label_->SetText("13/20"); }},
+      {"new size", [&] { label_->fontSize = 90.0f; }},
+      {"new alignment", [&] { label_->horizontalAlign = Text::HorizontalAlign::kLeft; }},
+      {"new place",
+       [&] {
+         layout.sizeDelta = {400, 250};
+       }},
+      {"emptied", [&] { label_->SetText(""); }},
+  };
+  Render();
+  for (const auto& [what, change] : changes) {
+    const RgbaImage before = Context().ReadPixels();
+    change();
+    Render();
+    const RgbaImage kept = Context().ReadPixels();
+    std::string error;
+    SceneRendererOptions options;
+    options.fontFile = GUNRUSH_TEST_FONT;
+    const std::unique_ptr<SceneRenderer> fresh = SceneRenderer::Create(options, error);
+    ASSERT_NE(fresh, nullptr) << error;
+    fresh->Render(world_, {kWidth, kHeight});
+    EXPECT_NE(kept.pixels, before.pixels) << what << ": the change shows";
+    EXPECT_EQ(kept.pixels, Context().ReadPixels().pixels) << what;
+  }
 }
 
 TEST_F(SceneRendererTest, AWorldCanvasTurnedToTheCameraReadsLeftToRight) {
