@@ -105,14 +105,16 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   // sides: running the other way at once slides it off.
   const eng::Vec3 offset = nearest->GetTransform().Position() - position;
   const bool rider = Flat(offset).Length() < kRiderReach;
-  perchedSeconds_ =
-      offset.y > kPerchHeight && !rider ? perchedSeconds_ + world.GetTime().DeltaTime() : 0.0f;
+  perchedSeconds_ = offset.y > kPerchHeight ? perchedSeconds_ + world.GetTime().DeltaTime() : 0.0f;
   if (perchedSeconds_ >= kPerchSeconds) {
     ClimbTowards(nearest->GetTransform().Position(), position, direction);
   }
-  if (escapeSeconds_ <= 0.0f && rider && offset.y > kRiderHeight) {
+  const bool riding = rider && offset.y > kRiderHeight;
+  if (!riding) riderEscapes_ = 0;
+  if (escapeSeconds_ <= 0.0f && riding) {
     escapeSeconds_ = kEscapeSeconds;
-    escapeDirection_ = -direction;
+    escapeDirection_ = Turned(-direction, 90.0f * static_cast<float>(riderEscapes_));
+    ++riderEscapes_;
   }
   if (escapeSeconds_ > 0.0f) {
     direction = escapeDirection_;

@@ -79,6 +79,8 @@ class Autopilot {
   std::vector<const Enemy*> bots_;
   std::vector<Ramp> ramps_;
   float perchedSeconds_ = 0.0f;
+  // Escapes from one rider in a row: each turns further, for when the way back is walled.
+  int riderEscapes_ = 0;
   eng::Random random_;
   eng::Vec3 lastPosition_;
   float stuckSeconds_ = 0.0f;

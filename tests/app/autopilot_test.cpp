@@ -34,6 +34,27 @@ TEST(Autopilot, ABotStandingOnTheCharactersHeadIsShakenOffByRunningTheOtherWay) 
   EXPECT_NEAR(shaking.y, -circling.y, 1e-5f);
 }
 
+// A character wedged under its rider, so that running away does not move it, turns further at
+// each new try.
+TEST(Autopilot, ARiderThatRunningAwayDoesNotShakeOffIsEscapedInTurnsFurtherEachTry) {
+  std::ostringstream logText;
+  eng::Log log(logText);
+  eng::World world(log);
+  world.CreateObject("Player").AddComponent<fixtures::StubFighter>();
+  eng::GameObject& bot = world.CreateObject("Bot");
+  bot.AddComponent<Enemy>();
+  bot.GetTransform().SetPosition({0, 2, 0.5f});
+  Autopilot autopilot(1);
+  const eng::Vec2 first = autopilot.Steer(world);
+  eng::Vec2 later = first;
+  for (int frame = 0; frame < 7; ++frame) {
+    world.GetTime().BeginFrame(0.1f);
+    later = autopilot.Steer(world);
+  }
+  ASSERT_GT(first.Length(), 0.9f);
+  EXPECT_NEAR(eng::Vec2::Dot(first, later), 0.0f, 1e-4f);
+}
+
 // The stick after the character has stood at `at` for `seconds`, stepping a little to and fro so
 // that it never counts as stuck, while a bot perches 3 units up beside the top of a ramp that
 // climbs towards +x from its foot at x = 6 to its top at x = 14.
