@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/world.h"
@@ -23,6 +25,14 @@ constexpr float kCircleDistance = 2.5f;
 constexpr float kRiderReach = 1.0f;
 constexpr float kRiderHeight = 1.0f;
 constexpr float kNoiseRedrawSeconds = 0.25f;
+// A target this far above the character for this long stands on something a shot from the
+// floor passes under: the character has to climb to its height.
+constexpr float kPerchHeight = 1.5f;
+constexpr float kPerchSeconds = 3.0f;
+// A floor piece tilted at least this much (its up direction's sideways part) is a ramp.
+constexpr float kRampTilt = 0.1f;
+// The climb starts this far before a ramp's foot, so the character runs onto it straight.
+constexpr float kRunUp = 2.0f;
 
 eng::Vec3 Flat(const eng::Vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -43,6 +53,28 @@ void Autopilot::RefreshFighters(eng::World& world) {
   player_ = playerObject_ != nullptr ? playerObject_->GetComponent<IPlayer>() : nullptr;
   bots_.clear();
   for (const Enemy* bot : world.FindComponents<Enemy>()) bots_.push_back(bot);
+  ramps_.clear();
+  perchedSeconds_ = 0.0f;
+  for (const eng::BoxCollider* box : world.FindComponents<eng::BoxCollider>()) {
+    const eng::GameObject& object = box->GetGameObject();
+    const eng::Transform& transform = object.GetTransform();
+    const eng::Vec3 up = transform.Up();
+    if (!object.ActiveInHierarchy() || object.Layer() == 10 ||
+        (std::fabs(up.x) < kRampTilt && std::fabs(up.z) < kRampTilt)) {
+      continue;
+    }
+    const eng::Vec3 scale = transform.LossyScale();
+    const eng::Vec3 size = box->Size();
+    const eng::Vec3 surface = transform.Position() + up * (scale.y * size.y * 0.5f);
+    const eng::Vec3 along = transform.Forward() * (scale.z * size.z * 0.5f);
+    Ramp ramp;
+    ramp.foot = surface - along;
+    ramp.top = surface + along;
+    if (ramp.foot.y > ramp.top.y) std::swap(ramp.foot, ramp.top);
+    ramp.side = Flat(transform.Right()).Normalized();
+    ramp.halfWidth = scale.x * size.x * 0.5f;
+    ramps_.push_back(ramp);
+  }
 }
 
 eng::Vec2 Autopilot::Steer(eng::World& world) {
@@ -72,9 +104,17 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
   // A bot standing on the character's head rides along out of reach of every shot, on both
   // sides: running the other way at once slides it off.
   const eng::Vec3 offset = nearest->GetTransform().Position() - position;
-  if (escapeSeconds_ <= 0.0f && Flat(offset).Length() < kRiderReach && offset.y > kRiderHeight) {
+  const bool rider = Flat(offset).Length() < kRiderReach;
+  perchedSeconds_ = offset.y > kPerchHeight ? perchedSeconds_ + world.GetTime().DeltaTime() : 0.0f;
+  if (perchedSeconds_ >= kPerchSeconds) {
+    ClimbTowards(nearest->GetTransform().Position(), position, direction);
+  }
+  const bool riding = rider && offset.y > kRiderHeight;
+  if (!riding) riderEscapes_ = 0;
+  if (escapeSeconds_ <= 0.0f && riding) {
     escapeSeconds_ = kEscapeSeconds;
-    escapeDirection_ = -direction;
+    escapeDirection_ = Turned(-direction, 90.0f * static_cast<float>(riderEscapes_));
+    ++riderEscapes_;
   }
   if (escapeSeconds_ > 0.0f) {
     direction = escapeDirection_;
@@ -82,6 +122,29 @@ eng::Vec2 Autopilot::Steer(eng::World& world) {
     direction = AvoidObstacles(world, position, direction);
   }
   return AsPlayed({direction.x, direction.z}, world.GetTime().Now(), world.GetTime().DeltaTime());
+}
+
+bool Autopilot::ClimbTowards(const eng::Vec3& target, const eng::Vec3& from,
+                             eng::Vec3& direction) const {
+  const Ramp* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const Ramp& ramp : ramps_) {
+    const float distance = eng::Vec3::Distance(ramp.top, target);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = &ramp;
+    }
+  }
+  if (best == nullptr) return false;
+  const eng::Vec3 uphill = Flat(best->top - best->foot);
+  const float length = uphill.Length();
+  const eng::Vec3 ahead = uphill.Normalized();
+  const eng::Vec3 fromFoot = Flat(from - best->foot);
+  const float along = eng::Vec3::Dot(fromFoot, ahead);
+  const float across = std::fabs(eng::Vec3::Dot(fromFoot, best->side));
+  const bool lined = along > -kRunUp - 1.0f && along < length && across < best->halfWidth * 0.8f;
+  direction = lined ? ahead : Flat(best->foot - ahead * kRunUp - from).Normalized();
+  return true;
 }
 
 eng::Vec3 Autopilot::AimPoint(const Enemy& target, float deltaTime) {

@@ -55,6 +55,18 @@ class Autopilot {
   // The decision as a player of this skill carries it out: wobbled, and late.
   eng::Vec2 AsPlayed(eng::Vec2 stick, double now, float deltaTime);
   eng::Vec3 AimPoint(const Enemy& target, float deltaTime);
+  // Where to run for a target that has stayed out of reach above: up the ramp that ends
+  // nearest to it. False when the arena has no ramp.
+  bool ClimbTowards(const eng::Vec3& target, const eng::Vec3& from, eng::Vec3& direction) const;
+
+  // A sloped floor piece: where it meets the floor, where it ends on top, and how far it
+  // reaches to each side of its middle line.
+  struct Ramp {
+    eng::Vec3 foot;
+    eng::Vec3 top;
+    eng::Vec3 side;  // flat, unit length
+    float halfWidth = 0.0f;
+  };
 
   struct Decision {
     double time = 0.0;
@@ -65,6 +77,10 @@ class Autopilot {
   eng::GameObject* playerObject_ = nullptr;
   const IPlayer* player_ = nullptr;
   std::vector<const Enemy*> bots_;
+  std::vector<Ramp> ramps_;
+  float perchedSeconds_ = 0.0f;
+  // Escapes from one rider in a row: each turns further, for when the way back is walled.
+  int riderEscapes_ = 0;
   eng::Random random_;
   eng::Vec3 lastPosition_;
   float stuckSeconds_ = 0.0f;
