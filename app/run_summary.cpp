@@ -45,14 +45,6 @@ double Spread(const std::vector<double>& values) {
   return std::sqrt(squares / static_cast<double>(values.size() - 1));
 }
 
-std::optional<MatchOutcome> OutcomeFromName(const std::string& name) {
-  for (const MatchOutcome outcome :
-       {MatchOutcome::kWin, MatchOutcome::kLoss, MatchOutcome::kTimeout}) {
-    if (name == OutcomeName(outcome)) return outcome;
-  }
-  return std::nullopt;
-}
-
 nlohmann::json LevelsJson(const std::vector<ChainResult>& chains) {
   std::map<int, LevelSummary> levels;
   for (const ChainResult& chain : chains) {

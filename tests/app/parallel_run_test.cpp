@@ -13,6 +13,7 @@
 #include "app/run_plan.h"
 #include "app/run_summary.h"
 #include "game/match/level.h"
+#include "tests/app/signal_after_matches.h"
 #include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
@@ -27,27 +28,6 @@ nlohmann::json WithoutFigures(nlohmann::json summary) {
   }
   return summary;
 }
-
-// An error stream that raises `signal` once the progress bar shows `matches` finished matches.
-class SignalAfterMatches : public std::stringbuf {
- public:
-  SignalAfterMatches(int signal, int matches)
-      : signal_(signal), mark_("] " + std::to_string(matches) + "/") {}
-
- protected:
-  int sync() override {
-    if (!raised_ && str().find(mark_) != std::string::npos) {
-      raised_ = true;
-      std::raise(signal_);
-    }
-    return std::stringbuf::sync();
-  }
-
- private:
-  int signal_;
-  std::string mark_;
-  bool raised_ = false;
-};
 
 class ParallelRunTest : public ::testing::Test {
  protected:
