@@ -43,6 +43,34 @@ void CloseFd(int& fd) {
   _exit(127);
 }
 
+// "SIGSEGV" for the signals a crashed or killed worker usually ends by.
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGKILL:
+      return "SIGKILL";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGPIPE:
+      return "SIGPIPE";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<WorkerProcess> WorkerProcess::Start(const std::filesystem::path& program,
@@ -149,11 +177,7 @@ std::string WorkerProcess::Wait() {
     killedBy_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
   }
-  if (killedBy_ != 0) {
-    const char* name = sigabbrev_np(killedBy_);
-    return std::string("was killed by ") +
-           (name != nullptr ? "SIG" + std::string(name) : "a signal");
-  }
+  if (killedBy_ != 0) return "was killed by " + SignalName(killedBy_);
   return "exited with status " + std::to_string(exitStatus_);
 }
 
