@@ -12,6 +12,7 @@
 #include "app/merge_command.h"
 #include "app/run_plan.h"
 #include "app/run_summary.h"
+#include "app/state_digest.h"
 #include "game/match/level.h"
 #include "tests/app/signal_after_matches.h"
 #include "tests/scoped_temp_dir.h"
@@ -277,6 +278,46 @@ TEST(ParallelRunCommandLine, ReadsChainsJobsAndShardsAndRefusesBadOnes) {
     ASSERT_TRUE(line.error);
     EXPECT_NE(line.error->find(c.message), std::string::npos) << *line.error;
   }
+}
+
+}  // namespace
+}  // namespace gunrush
+
+namespace gunrush {
+namespace {
+
+TEST(RunPlan, ShardsCoverEveryChainOnceInOrderAndNoneIsEmpty) {
+  for (int chains = 1; chains <= 9; ++chains) {
+    RunnerOptions options;
+    options.matches = 20;
+    options.chains = chains;
+    const std::vector<ChainPlan> plan = PlanRun(options);
+    for (int count = 1; count <= chains; ++count) {
+      SCOPED_TRACE(std::to_string(chains) + " chains in " + std::to_string(count) + " shards");
+      int next = 0;
+      for (int index = 1; index <= count; ++index) {
+        const std::vector<ChainPlan> share = ShareOf(plan, {index, count});
+        ASSERT_FALSE(share.empty());
+        for (const ChainPlan& chain : share) EXPECT_EQ(chain.index, next++);
+      }
+      EXPECT_EQ(next, chains);
+    }
+  }
+}
+
+TEST(RunPlan, TheRunDigestFollowsFromTheChainDigestsInOrder) {
+  const auto chainOf = [](std::uint64_t matchDigest) {
+    ChainResult chain;
+    chain.matches.push_back({0, {}, matchDigest});
+    return chain;
+  };
+  const ChainResult a = chainOf(1);
+  const ChainResult b = chainOf(2);
+  EXPECT_EQ(RunDigest({a}), a.Digest()) << "one chain: the run's digest as it always was";
+  EXPECT_NE(RunDigest({a, b}), RunDigest({b, a}));
+  StateDigest expected(a.Digest());
+  expected.AddInt(static_cast<std::int64_t>(b.Digest()));
+  EXPECT_EQ(RunDigest({a, b}), expected.Value());
 }
 
 }  // namespace
