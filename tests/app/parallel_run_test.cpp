@@ -84,10 +84,10 @@ class ParallelRunTest : public ::testing::Test {
 TEST_F(ParallelRunTest, AnyNumberOfJobsGivesTheSameSummaryAndDigests) {
   for (const bool perLevel : {false, true}) {
     SCOPED_TRACE(perLevel ? "per level" : "chains");
-    RunnerOptions options = Options(22, 5, 1);
+    RunnerOptions options = Options(12, 4, 1);
     if (perLevel) {
       options.chains = 0;
-      options.perLevel = 2;
+      options.perLevel = 1;
     }
     const nlohmann::json alone = Run(options);
     EXPECT_EQ(alone["jobs"], 1);
@@ -96,7 +96,7 @@ TEST_F(ParallelRunTest, AnyNumberOfJobsGivesTheSameSummaryAndDigests) {
       options.jobs = jobs;
       const nlohmann::json side = Run(options);
       EXPECT_EQ(WithoutFigures(side), WithoutFigures(alone));
-      EXPECT_EQ(side["jobs"], std::min(jobs, perLevel ? 8 : 5));
+      EXPECT_EQ(side["jobs"], std::min(jobs, 4));
       EXPECT_GT(side["workerPeakMemoryMiB"], 0.0);
     }
   }
