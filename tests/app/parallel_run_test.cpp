@@ -213,9 +213,14 @@ TEST_F(ParallelRunTest, AWorkerThatFailsIsAnErrorNamingItsChain) {
           << err;
     }
   }
+  RunnerOptions broken = Options(8, 4, 2);
+  broken.contentRoot = folder_ / "no content";
+  std::string err;
+  EXPECT_EQ(Fail(broken, err), 2);
+  EXPECT_NE(err.find("could not be played: its content did not load"), std::string::npos) << err;
+
   RunnerOptions options = Options(8, 4, 2);
   options.workerProgram = cases[0].program;
-  std::string err;
   Fail(options, err);
   EXPECT_NE(err.find("to play that chain alone: gunrush --headless --seed 21 --level 1 --matches "
                      "2 --time-limit 60"),
