@@ -31,12 +31,12 @@ Modes:
   compare A.json B.json [--report FILE]
                        compare two runs' --json summaries level by level: win rates, match
                        time and kills with 95% intervals, and whether B differs from A
-  merge A.json B.json ... [--json] [--report FILE]
-                       join the --json summaries of a run's shards (--shard) into the summary
-                       and digest of the whole run
   compare [run options] [--content-b DIR] [--skill-b NAME] [--report FILE]
                        play variant A (the run options) and variant B (A with B's content
                        folder or skill) on the same seeds, and compare them
+  merge A.json B.json ... [--json] [--report FILE]
+                       join the --json summaries of a run's shards (--shard) into the summary
+                       and digest of the whole run
 
 Headless and screenshot options:
   --level N            the level of the first match, 1 to 4 as players count them (default 1);
