@@ -104,9 +104,9 @@ std::string ChainNotes(const nlohmann::json& summary) {
     notes += "played as " + std::to_string(chains) + " chains of " + std::to_string(shortest) +
              (matches % chains != 0 ? " to " + std::to_string(shortest + 1) : "") + " matches\n";
   }
-  if (summary.contains("shard")) {
+  const nlohmann::json& held = summary.at("chains");
+  if (summary.contains("shard") && !held.empty()) {  // a shard stopped at once holds no chain
     const nlohmann::json& shard = summary.at("shard");
-    const nlohmann::json& held = summary.at("chains");
     notes += "shard " + shard.at("index").dump() + " of " + shard.at("count").dump() + ": chains " +
              std::to_string(held.front().at("chain").get<int>() + 1) + " to " +
              std::to_string(held.back().at("chain").get<int>() + 1) + " of " +
