@@ -113,7 +113,15 @@ TEST_F(ParallelRunTest, ChainsAreDealtOutAndTheFirstPlaysOnTheRunsSeed) {
 
   // Chain 1 is the run a single process plays on the same seed with its length: one chain is
   // what a run always was, so its digest is the run's digest.
-  const nlohmann::json single = Run(Options(3, 0, 4));
+  RunnerOptions one = Options(3, 0, 4);
+  one.jobsGiven = true;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunHeadless(one, out, err), 0) << err.str();
+  EXPECT_NE(err.str().find("a run of one chain plays on one core"), std::string::npos)
+      << "asked for jobs it cannot use, the run says so";
+  const nlohmann::json single = nlohmann::json::parse(out.str());
+  EXPECT_EQ(single["jobs"], 1);
   EXPECT_EQ(single["digest"], run["chains"][0]["digest"]);
   EXPECT_EQ(single["chains"][0]["digest"], single["digest"]);
   for (int m = 0; m < 3; ++m) EXPECT_EQ(single["matches"][m], run["matches"][m]);
