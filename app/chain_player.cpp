@@ -34,6 +34,7 @@ bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay
   appOptions.keepAnalyticsInMemory = true;
   appOptions.keepPreferencesInMemory = true;
   appOptions.seed = plan.seed;
+  appOptions.sound = SoundOutput::kSilent;
   GameApp app(appOptions, log);
 
   if (replay != nullptr) {

@@ -21,8 +21,11 @@
 #include "app/component_types.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
+#include "engine/content/json_file.h"
 #include "engine/core/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
@@ -32,6 +35,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/content_paths.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/resource_store.h"
 #include "engine/scene/transform.h"
@@ -41,6 +45,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/weapons/gun_table.h"
 
 namespace gunrush {
 namespace {
@@ -174,7 +179,8 @@ class ComponentKinds {
     std::optional<std::type_index> type;
     if (const auto* info = registry_.Find(name)) {
       const std::unique_ptr<eng::Component> sample = info->make();
-      type = std::type_index(typeid(*sample));
+      const eng::Component& made = *sample;
+      type = std::type_index(typeid(made));
     }
     types_.emplace(std::string(name), type);
     return type;
@@ -337,8 +343,15 @@ class ContentCheck {
     const std::string extension = relative.extension().string();
     const bool isController = *relative.begin() == fs::path(kControllerFolder);
     std::string error;
-    if (extension == ".json" && isController) {
+    if (extension == ".json" && *relative.begin() == fs::path("Sounds")) {
+      // A sound's parameters, not an object tree.
+      if (!eng::LoadSoundPatchFile(file, error)) {
+        report_.In("resources/" + relative.generic_string(), error);
+      }
+    } else if (extension == ".json" && isController) {
       LoadController(resourcePath);
+    } else if (extension == ".json" && resourcePath == gunrush::kGunTablePath) {
+      CheckGunTable();
     } else if (extension == ".json") {
       auto tree = loader_.BuildTemplate(resourcePath, error);
       if (tree == nullptr) return report_.Line(error);
@@ -404,8 +417,13 @@ class ContentCheck {
           sprite = renderer->spritePath;
         } else if (const auto* animator = dynamic_cast<const eng::Animator*>(component.get())) {
           CheckControllerPath(file, PathOf(object, top), animator->controllerPath);
+        } else if (const auto* emitter = dynamic_cast<const eng::SoundEmitter*>(component.get())) {
+          if (!fs::is_regular_file(root_ / "resources" / "Sounds" / (emitter->sound + ".json"))) {
+            report_.At(file, PathOf(object, top), "sound " + Quoted(emitter->sound) + " not found");
+          }
         }
-        if (!sprite.empty() && !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
+        if (!sprite.empty() && IsFollowable(file, PathOf(object, top), sprite) &&
+            !fs::is_regular_file(root_ / "resources" / (sprite + ".png")) &&
             reported_.insert(file + "|" + sprite).second) {
           report_.At(file, PathOf(object, top), "sprite " + Quoted(sprite) + " not found");
         }
@@ -415,15 +433,24 @@ class ContentCheck {
 
   void CheckControllerPath(const std::string& file, const std::string& at,
                            const std::string& path) {
-    if (path.empty()) {
-      report_.At(file, at, "animator without a controller");
-    } else if (!fs::is_regular_file(root_ / "resources" / (path + ".json"))) {
+    if (path.empty()) return report_.At(file, at, "animator without a controller");
+    if (!IsFollowable(file, at, path)) return;
+    if (!fs::is_regular_file(root_ / "resources" / (path + ".json"))) {
       if (reported_.insert(file + "|" + path).second) {
         report_.At(file, at, "animator controller " + Quoted(path) + " not found");
       }
-    } else {
-      LoadController(path);
+      return;
     }
+    LoadController(path);
+  }
+
+  // A resource path written in content is looked up only when the game would follow it too:
+  // the game's own rule, so no file outside the resources folder is ever read or vouched for.
+  bool IsFollowable(const std::string& file, const std::string& at, const std::string& path) {
+    std::string why;
+    if (eng::IsSafeResourcePath(path, why)) return true;
+    if (reported_.insert(file + "|" + path).second) report_.At(file, at, why);
+    return false;
   }
 
   // --- Projectiles, effects and icons the match manager and the HUD load ---
@@ -450,7 +477,7 @@ class ContentCheck {
 
   void CheckProjectile(const std::string& file, const GameObject& root, std::string_view kind,
                        bool needsSphere) {
-    const std::string at = root.Name();
+    const std::string& at = root.Name();
     if (!kinds_.Has(root, kind)) report_.At(file, at, "no " + Quoted(kind) + " component");
     const auto* sphere = root.GetComponent<eng::SphereCollider>();
     if (needsSphere && (sphere == nullptr || sphere->IsTrigger())) {
@@ -493,7 +520,30 @@ class ContentCheck {
     }
   }
 
+  // The arsenal: every row reads, and names an icon that exists; the match cannot arm its
+  // fighters without it.
+  void CheckGunTable() {
+    const std::string file = "resources/" + std::string(gunrush::kGunTablePath) + ".json";
+    gunTableSeen_ = true;
+    nlohmann::json document;
+    std::string error;
+    if (!eng::ReadJsonFile(root_ / file, file, document, error)) return report_.Line(error);
+    const auto table = gunrush::ParseGunTable(document, file, error);
+    if (!table) return report_.Line(error);
+    for (std::size_t level = 0; level < table->size(); ++level) {
+      const std::string& icon = (*table)[level].icon;
+      if (!fs::is_regular_file(root_ / "resources" / kGunIconFolder / (icon + ".png"))) {
+        report_.In(file, "gun " + std::to_string(level) + ": field \"icon\": no sprite " +
+                             Quoted(std::string(kGunIconFolder) + "/" + icon));
+      }
+    }
+  }
+
   void CheckGunIcons() {
+    if (!gunTableSeen_) {
+      report_.In("resources/" + std::string(gunrush::kGunTablePath) + ".json",
+                 "missing: the match arms its fighters from it");
+    }
     const std::string folder = "resources/" + std::string(kGunIconFolder);
     const auto icons = sprites_.LoadAll<eng::Sprite>(kGunIconFolder);
     if (static_cast<int>(icons.size()) < kGunCount) {
@@ -1019,6 +1069,7 @@ class ContentCheck {
   std::ostream& out_;
   bool physicsKnown_ = false;
   std::string firstScene_;
+  bool gunTableSeen_ = false;
   std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<eng::AnimatorController>, std::less<>> controllers_;
   std::set<std::string> reported_;

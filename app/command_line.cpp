@@ -6,6 +6,7 @@
 #include "app/lab/skill_profile.h"
 #include "app/number_text.h"
 #include "app/run_plan.h"
+#include "app/screenshot.h"
 #include "game/match/level.h"
 
 namespace gunrush {
@@ -14,6 +15,22 @@ namespace {
 // Far beyond any machine's processors, but a bound that keeps a typo from starting thousands.
 constexpr int kMostJobs = 1024;
 constexpr int kMostPerLevel = std::numeric_limits<int>::max() / (Level::kHighestLevel + 1);
+
+// "540x960": each side from 64 to 8192.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string_view::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (ReadWholeNumber(text.substr(0, cross), w) != NumberText::kRead ||
+      ReadWholeNumber(text.substr(cross + 1), h) != NumberText::kRead) {
+    return false;
+  }
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 }  // namespace
 
@@ -27,6 +44,9 @@ Modes:
   --headless           play matches without a window, as fast as the machine allows
   --check-content      load both scenes and every resource and report each broken piece
   --screenshot FILE    render to a PNG after --frames frames, offscreen (no display needed)
+  --sound list         list the game's sounds
+  --sound NAME --out FILE.wav
+                       write one sound to a WAV file to listen to
   --help               show this text
   compare A.json B.json [--report FILE]
                        compare two runs' --json summaries level by level: win rates, match
@@ -67,10 +87,23 @@ Headless and screenshot options:
   --report FILE        also write an HTML page with plots of the run (self-contained)
   --no-progress        no progress bar on standard error
   --frames N           frames to run before a screenshot (default 300)
-  --shot NAME          a ready-made screenshot: menu, match (play pressed, the autopilot
-                       steering) or win (the first level played until its win panel shows),
-                       checked for what it must show
+  --shot NAME          a ready-made screenshot, checked for what it must show: menu, match
+                       (play pressed, the autopilot steering), win (the first level played
+                       until its win panel shows), loss, pause, hint, or arena1 to arena4 (the
+                       name plates on each arena, with their contrast measured)
   --content DIR        the content folder (default: $GUNRUSH_CONTENT or the source tree's)
+
+Window:
+  --window WxH         the window's size at start (default 540x960; a screenshot's size too)
+  --show-fps           start with the frame-rate readout shown
+  Keys: arrows or WASD steer, Enter plays or presses an end panel's button, Escape or P pauses
+  and resumes, F3 shows frames per second with the frame's simulation and drawing times, F11
+  toggles fullscreen. The mouse dragged in the lower half is the joystick.
+
+Where things are kept: the nickname and the other preferences (sound, vibration, hints, best
+points) in $XDG_DATA_HOME/gunrush/preferences.dat (else ~/.local/share/gunrush/); analytics
+lines in $XDG_STATE_HOME/gunrush/analytics.jsonl (else ~/.local/state/gunrush/). The web page
+keeps both in the browser's local storage under "gunrush:".
 
 SIGINT, SIGTERM or SIGHUP stop a headless run after its current frame: it prints the summary of
 the matches finished, records those, and exits with 130, 143 or 129 (128 + the signal's number).
@@ -118,15 +151,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--screenshot") {
       if (!value(line.screenshotFile)) return fail("--screenshot needs a file name");
       line.mode = Mode::kScreenshot;
+    } else if (flag == "--sound") {
+      if (!value(line.sound)) return fail("--sound needs a sound's name or \"list\"");
+      line.mode = Mode::kSound;
+    } else if (flag == "--out") {
+      if (!value(line.soundOut)) return fail("--out needs a file name");
     } else if (flag == "--frames") {
       value(text);  // a missing value reads as empty, which the reader refuses
       bad = ReadWholeOption(flag, text, 1, std::numeric_limits<int>::max(), line.screenshotFrames);
       if (bad) return fail(*bad);
       line.framesGiven = true;
     } else if (flag == "--shot") {
-      if (!value(line.shotPreset) ||
-          (line.shotPreset != "menu" && line.shotPreset != "match" && line.shotPreset != "win")) {
-        return fail("--shot needs one of menu, match, win");
+      if (!value(line.shotPreset) || !ScreenshotPreset(line.shotPreset)) {
+        return fail("--shot needs one of menu, match, win, loss, pause, hint, arena1 to arena4");
       }
     } else if (flag == "--level") {
       // Players count levels from 1; the level counter underneath counts from 0.
@@ -197,6 +234,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.runner.json = true;
     } else if (flag == "--no-progress") {
       line.runner.progress = false;
+    } else if (flag == "--window") {
+      if (!value(text) || !ParseSize(text, line.windowWidth, line.windowHeight)) {
+        return fail("--window needs a size such as 960x540 (each side 64 to 8192)");
+      }
+    } else if (flag == "--show-fps") {
+      line.showFps = true;
     } else if (flag == "--content") {
       if (!value(text)) return fail("--content needs a folder");
       line.runner.contentRoot = text;

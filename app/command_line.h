@@ -8,13 +8,26 @@
 
 namespace gunrush {
 
-enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kHelp, kCompare, kMerge, kWorker };
+enum class Mode {
+  kPlay,
+  kHeadless,
+  kCheckContent,
+  kScreenshot,
+  kSound,
+  kHelp,
+  kCompare,
+  kMerge,
+  kWorker
+};
 
 struct CommandLine {
   Mode mode = Mode::kPlay;
   RunnerOptions runner;
   std::string screenshotFile;
   int screenshotFrames = 300;
+  // --sound NAME (or "list") and --out FILE.wav
+  std::string sound;
+  std::string soundOut;
   // A named picture ("menu", "match", "win") whose settings the other flags may override.
   std::string shotPreset;
   // Which settings were given on the command line, so a preset keeps the rest.
@@ -23,6 +36,10 @@ struct CommandLine {
   bool seedGiven = false;
   bool inputGiven = false;
   bool timeLimitGiven = false;
+  // --window WxH: the window's (and a screenshot's) size; 0 when not given.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool showFps = false;
   // Set when the arguments could not be read; the message says which and why.
   std::optional<std::string> error;
 };

@@ -46,6 +46,7 @@ std::filesystem::path GameApp::DefaultContentRoot() {
 bool GameApp::Start(const std::string& scene) {
   if (!ApplySettings()) return false;
   InstallServices();
+  StartGameSound(*world_, options_.sound, options_.contentRoot);
   const std::string first = scene.empty() ? settings_.firstScene : scene;
   return world_->LoadSceneNow(first);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_sound.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/content_settings.h"
@@ -26,6 +27,8 @@ struct GameAppOptions {
   // Headless simulations start each run from an empty preference store kept in memory.
   bool keepPreferencesInMemory = false;
   std::uint64_t seed = 1;
+  // The game plays the same whichever is chosen; only what is heard differs.
+  SoundOutput sound = SoundOutput::kNone;
 };
 
 // One running game: the registries, the content loader, the services the game expects (a

@@ -7,6 +7,7 @@
 #include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/game_sound.h"
 #include "app/headless_runner.h"
 #include "app/lab/compare_command.h"
 #include "app/menu_demo.h"
@@ -30,6 +31,10 @@ int TakeScreenshot(const gunrush::CommandLine& line) {
                         : gunrush::ScreenshotOptions::Input::kAutopilot;
   }
   options.contentRoot = line.runner.contentRoot;
+  if (line.windowWidth > 0) {
+    options.width = line.windowWidth;
+    options.height = line.windowHeight;
+  }
   return gunrush::RunScreenshot(options);
 }
 
@@ -38,6 +43,11 @@ int Play(const gunrush::CommandLine& line) {
   window.contentRoot = line.runner.contentRoot;
   if (line.levelGiven) window.level = line.runner.level;
   if (line.seedGiven) window.seed = line.runner.seed;
+  if (line.windowWidth > 0) {
+    window.width = line.windowWidth;
+    window.height = line.windowHeight;
+  }
+  window.showFps = line.showFps;
   const int status = gunrush::RunWindowed(window);
   if (status != gunrush::kNoWindowStatus) return status;
   return gunrush::RunMenuDemo(line.runner, std::cout, std::cerr);
@@ -72,6 +82,11 @@ int main(int argc, char** argv) {
       return gunrush::RunMerge({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
     case gunrush::Mode::kWorker:
       return gunrush::RunChainWorker(std::cin, std::cout, std::cerr);
+    case gunrush::Mode::kSound:
+      return gunrush::RunSoundTool(line.runner.contentRoot.empty()
+                                       ? gunrush::GameApp::DefaultContentRoot()
+                                       : line.runner.contentRoot,
+                                   line.sound, line.soundOut, std::cout, std::cerr);
     case gunrush::Mode::kPlay:
       return Play(line);
   }

@@ -1,5 +1,6 @@
 #include "app/screenshot.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/input_router.h"
 #include "engine/scene/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "game/match/level.h"
 
@@ -50,17 +52,18 @@ void HoldJoystickFor(eng::World& world, eng::Vec2 stick, eng::Vec2 screen) {
   joystick.PointerMove(kPictureFinger, {centre.x + stick.x * radius, centre.y - stick.y * radius});
 }
 
-// Plays matches of the current level until one is won: a lost one is played again, as the
-// player would after the loss panel's retry. False when no win comes within `timeLimit` seconds
-// of game time in all.
-bool PlayUntilWin(eng::World& world, const StickSource& stick, double timeLimit,
-                  eng::Vec2& lastStick) {
+// Plays matches of the current level until one is won (or, unless `wantWin`, until any ends):
+// a lost one is played again, as the player would after the loss panel's retry. False when no
+// such end comes within `timeLimit` seconds of game time in all.
+bool PlayUntilEnd(eng::World& world, const StickSource& stick, double timeLimit,
+                  eng::Vec2& lastStick, bool wantWin) {
   const double start = world.GetTime().Now();
   int losses = 0;
   while (true) {
     const double left = timeLimit - (world.GetTime().Now() - start);
     const MatchReport report =
         PlayMatch(world, stick, left, [&lastStick](eng::Vec2 value) { lastStick = value; });
+    if (!wantWin && report.outcome == MatchOutcome::kLoss) return true;
     if (report.outcome == MatchOutcome::kWin) {
       if (losses > 0) {
         std::cout << "gunrush: won level " << report.level + 1 << " after " << losses
@@ -77,6 +80,24 @@ bool PlayUntilWin(eng::World& world, const StickSource& stick, double timeLimit,
   }
 }
 
+// How often, and by how many frames, a picture of the name plates is put off while no bot's
+// plate is in view.
+constexpr int kPlateTries = 30;
+constexpr int kPlateTryFrames = 40;
+
+bool NeedsBotInView(const std::vector<std::string>& misses) {
+  return std::any_of(misses.begin(), misses.end(),
+                     [](const std::string& miss) { return miss.rfind(kNoBotPlateInView, 0) == 0; });
+}
+
+// Taps the match's pause button, as a thumb would.
+void PressPause(eng::World& world) {
+  eng::GameObject* object = world.FindObject("Canvas/TopPanel/Button_Pause");
+  if (auto* button = object != nullptr ? object->GetComponent<eng::Button>() : nullptr) {
+    button->Click();
+  }
+}
+
 const char* StartName(ScreenshotOptions::Start start) {
   switch (start) {
     case ScreenshotOptions::Start::kPressPlay:
@@ -90,31 +111,6 @@ const char* StartName(ScreenshotOptions::Start start) {
 }
 
 }  // namespace
-
-std::optional<ScreenshotOptions> ScreenshotPreset(std::string_view name) {
-  ScreenshotOptions options;
-  options.level = 0;
-  if (name == "menu") {
-    options.start = ScreenshotOptions::Start::kFirstScene;
-    options.input = ScreenshotOptions::Input::kIdle;
-    options.frames = 30;
-    options.expect = ScreenshotOptions::Expect::kMenu;
-  } else if (name == "match") {
-    options.start = ScreenshotOptions::Start::kPressPlay;
-    options.input = ScreenshotOptions::Input::kAutopilot;
-    options.frames = 500;
-    options.expect = ScreenshotOptions::Expect::kMatch;
-  } else if (name == "win") {
-    options.start = ScreenshotOptions::Start::kMainScene;
-    options.input = ScreenshotOptions::Input::kAutopilot;
-    options.untilWin = true;
-    options.frames = 40;
-    options.expect = ScreenshotOptions::Expect::kWin;
-  } else {
-    return std::nullopt;
-  }
-  return options;
-}
 
 int RunScreenshot(const ScreenshotOptions& options) {
   std::string error;
@@ -166,19 +162,38 @@ int RunScreenshot(const ScreenshotOptions& options) {
   };
   eng::Vec2 lastStick;
   int status = 0;
-  if (options.untilWin && !PlayUntilWin(world, stick, options.timeLimitSeconds, lastStick)) {
+  if (options.untilEnd && !PlayUntilEnd(world, stick, options.timeLimitSeconds, lastStick,
+                                        options.expect != ScreenshotOptions::Expect::kLoss)) {
     status = 1;
   }
   RunFrames(world, options.frames, stick, lastStick);
-  // A centred stick (the match is over) is no thumb on the screen.
-  const bool isSteering = lastStick.x != 0.0f || lastStick.y != 0.0f;
-  if (isAutopilot && isSteering && world.SceneName() == "Main") {
-    HoldJoystickFor(world, lastStick, screen);
-  }
+  if (options.pauseAtEnd) PressPause(world);
 
-  const eng::gl::DrawStats stats = renderer->Render(world, {options.width, options.height});
-  const eng::gl::RgbaImage image = context->ReadPixels();
-  const std::vector<std::string> misses = CheckScreenshot(world, image, options.expect);
+  eng::gl::DrawStats stats;
+  eng::gl::RgbaImage image;
+  std::vector<std::string> misses;
+  std::vector<std::string> notes;
+  const auto take = [&] {
+    notes.clear();
+    // A centred stick (the match is over) is no thumb on the screen.
+    const bool isSteering = lastStick.x != 0.0f || lastStick.y != 0.0f;
+    if (isAutopilot && isSteering && !options.pauseAtEnd && world.SceneName() == "Main") {
+      HoldJoystickFor(world, lastStick, screen);
+    }
+    stats = renderer->Render(world, {options.width, options.height});
+    image = context->ReadPixels();
+    misses = CheckScreenshot(world, image, options.expect, &notes);
+  };
+  take();
+  // The name plates' picture needs a bot near enough to be seen: while none is, play on a
+  // little (the shown joystick let go first, so the frames are the autopilot's alone).
+  for (int tries = 0; tries < kPlateTries && options.expect == ScreenshotOptions::Expect::kPlates &&
+                      NeedsBotInView(misses);
+       ++tries) {
+    world.Module<eng::Input>().Joystick().PointerUp(kPictureFinger);
+    RunFrames(world, kPlateTryFrames, stick, lastStick);
+    take();
+  }
   if (!eng::gl::WritePng(options.file, image, error)) {
     std::cerr << "gunrush: error: " << error << "\n";
     return 2;
@@ -187,6 +202,7 @@ int RunScreenshot(const ScreenshotOptions& options) {
             << options.height << ", " << StartName(options.start) << ", scene \""
             << world.SceneName() << "\" after " << world.GetTime().FrameCount() << " frames, "
             << stats.drawCalls << " draw calls)\n";
+  for (const std::string& note : notes) std::cout << "gunrush: " << note << "\n";
   for (const std::string& miss : misses) {
     std::cerr << "gunrush: check failed: " << miss << "\n";
   }

@@ -12,10 +12,12 @@
 #include "engine/gfx/desktop/desktop_window.h"
 #include "engine/gfx/desktop/window_loop.h"
 #include "engine/gfx/scene_renderer.h"
+#include "engine/platform/frame_readout.h"
 #include "engine/platform/input_router.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "game/match/level.h"
+#include "game/presentation/pause_menu.h"
 
 namespace gunrush {
 namespace {
@@ -72,16 +74,35 @@ int RunWindowed(const WindowOptions& options) {
   GameAppOptions appOptions;
   appOptions.contentRoot = options.contentRoot;
   appOptions.seed = options.seed.value_or(ClockSeed());
+  appOptions.sound = SoundOutput::kDevice;
   GameApp app(appOptions, log);
   if (options.level) Level::Reset(std::clamp(*options.level, 0, Level::kHighestLevel));
   if (!app.Start()) return 2;
 
   eng::World& world = app.World();
   eng::InputRouter router(world);
-  router.onKeyPressed.Subscribe([&world](eng::Key key) {
-    if (key == eng::Key::kEnter) PressEnter(world);
+  eng::FrameReadout readout;
+  readout.SetShown(options.showFps);
+  router.onKeyPressed.Subscribe([&world, &readout, &window](eng::Key key) {
+    switch (key) {
+      case eng::Key::kEnter:
+        PressEnter(world);
+        break;
+      case eng::Key::kEscape:
+      case eng::Key::kP:
+        PauseMenu::Toggle(world);
+        break;
+      case eng::Key::kF3:
+        readout.Toggle();
+        break;
+      case eng::Key::kF11:
+        window->ToggleFullscreen();
+        break;
+      default:
+        break;
+    }
   });
-  eng::gl::RunWindowLoop(world, *window, *renderer, router);
+  eng::gl::RunWindowLoop(world, *window, *renderer, router, &readout);
   return 0;
 }
 

@@ -15,6 +15,8 @@ struct WindowOptions {
   // The window's size in screen units at start; it can be resized freely afterwards.
   int width = 540;
   int height = 960;
+  // The frame-rate readout shown from the start (F3 flips it).
+  bool showFps = false;
 };
 
 // Exit status of RunWindowed when no window can be opened at all (no display, no GL): the
@@ -25,7 +27,8 @@ inline constexpr int kNoWindowStatus = 3;
 // menu), the nickname typed with the keyboard (any letters, Cyrillic too), enter or the play
 // button to start; in the match the arrows or WASD, the mouse dragged from anywhere in the lower
 // half as a touch joystick, or a gamepad's left stick steer; enter also presses the button of a
-// win or loss panel once it is up. The nickname and the analytics go to the usual files.
+// win or loss panel once it is up; Escape or P pauses the match, F3 shows the frame-rate readout,
+// F11 toggles fullscreen. The nickname and the analytics go to the usual files.
 // Returns the process exit status: 0 after the window was closed, 2 when the content did not
 // load, kNoWindowStatus when no window could be opened.
 int RunWindowed(const WindowOptions& options);

@@ -21,12 +21,12 @@
 #include "engine/animation/animation.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
-#include "engine/content/content_paths.h"
 #include "engine/content/object_tree_builder.h"
 #include "engine/core/log.h"
 #include "engine/particles/particles.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render.h"
+#include "engine/scene/content_paths.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui_components.h"
 

@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "game/analytics/analytics_components.h"
+#include "game/audio/audio_components.h"
 #include "game/combatants/combatants_components.h"
 #include "game/match/match_components.h"
 #include "game/menu/menu_components.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
   RegisterPresentationComponents(registry);
   RegisterMenuComponents(registry);
   RegisterAnalyticsComponents(registry);
+  RegisterAudioComponents(registry);
 }
 
 }  // namespace gunrush

@@ -10,9 +10,12 @@
 #include "app/match_session.h"
 #include "engine/gfx/web/page_status.h"
 #include "engine/gfx/web/web_analytics_client.h"
+#include "engine/gfx/web/web_audio.h"
+#include "engine/gfx/web/web_haptics.h"
 #include "engine/platform/analytics_settings.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "game/menu/menu.h"
+#include "game/presentation/pause_menu.h"
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gunrush_debug_state(void* game) {
@@ -57,6 +61,7 @@ GameAppOptions AppOptions(const WebGameOptions& options) {
   app.analyticsFile = options.analyticsFile;
   app.seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  app.sound = SoundOutput::kDevice;
   return app;
 }
 
@@ -120,16 +125,22 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
     error = "the renderer could not start: " + error;
     return false;
   }
+  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  canvas_->LimitPixelRatio(resolution_.Ratio());
+  canvas_->FitToPage();
   const eng::gl::Viewport size = canvas_->Size();
+  router_.SetSafeInsets(canvas_->SafeInsets());
   router_.SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
   events_.SetPixelRatio(canvas_->PixelRatio());
   eng::World& world = app_.World();
   router_.onKeyPressed.Subscribe([&world](eng::Key key) {
     if (key == eng::Key::kEnter) PressEnter(world);
+    if (key == eng::Key::kEscape || key == eng::Key::kP) PauseMenu::Toggle(world);
   });
   textEntry_.onSubmitted.Subscribe([&world] { PressEnter(world); });
   NoteSceneLoads();
   InstallDebugHook(this);
+  eng::web::InstallWebAudio(world);
   return true;
 }
 
@@ -139,6 +150,7 @@ void WebGame::InstallAnalytics() {
   const eng::AnalyticsSettings settings = eng::ReadAnalyticsSettings(section, log_);
   app_.World().Module<eng::PlatformServices>().SetAnalytics(
       std::make_unique<eng::web::WebAnalyticsClient>(storage_, settings.collectorUrl, log_));
+  app_.World().Module<eng::PlatformServices>().SetHaptics(std::make_unique<eng::web::WebHaptics>());
 }
 
 void WebGame::Deliver(const eng::WindowEvent& event) {
@@ -159,21 +171,48 @@ void WebGame::NoteSceneLoads() {
   sceneStartTime_ = world.GetTime().Now();
 }
 
-void WebGame::Frame(double seconds) {
-  const double began = emscripten_get_now();
-  eng::World& world = app_.World();
+void WebGame::FitCanvas(double seconds) {
+  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  resolution_.AddFrame(seconds);
+  canvas_->LimitPixelRatio(resolution_.Ratio());
   if (canvas_->FitToPage()) {
+    ++canvasFits_;
     const eng::gl::Viewport size = canvas_->Size();
+    router_.SetSafeInsets(canvas_->SafeInsets());
     router_.Handle(eng::WindowEvent::Resized(
         {static_cast<float>(size.width), static_cast<float>(size.height)}));
   }
   events_.SetPixelRatio(canvas_->PixelRatio());
+}
+
+void WebGame::NoteMatchRunning() {
+  const eng::World& world = app_.World();
+  const bool running = world.SceneName() == "Main" && world.GetTime().TimeScale() > 0.0f;
+  if (running == isMatchRunning_) return;
+  isMatchRunning_ = running;
+  eng::web::SetMatchRunning(running);
+}
+
+void WebGame::Frame(double seconds) {
+  const double began = emscripten_get_now();
+  eng::World& world = app_.World();
+  FitCanvas(seconds);
   world.Frame(seconds);
   NoteSceneLoads();
+  if (world.SceneName() == "Main") {
+    if (back_.TakePresses() > 0) PauseMenu::Toggle(world);
+    back_.Guard();
+  }
+  NoteMatchRunning();
   textEntry_.Update(canvas_->PixelRatio());
   const double simulated = emscripten_get_now();
-  renderer_->Render(world, canvas_->Size());
-  preferences_.Sync();
+  lastDrawCalls_ = renderer_->Render(world, canvas_->Size()).drawCalls;
+  // Looking at the file costs a trip through the page's file system: a change reaches local
+  // storage within a quarter of a second, and at once when the page is hidden (Deliver).
+  if (++framesSinceSync_ >= kFramesPerSync) {
+    framesSinceSync_ = 0;
+    preferences_.Sync();
+  }
   if (renderedFrames_ == 0) eng::web::MarkPageReady();
   ++renderedFrames_;
   const double finished = emscripten_get_now();
@@ -193,6 +232,7 @@ const std::string& WebGame::DebugState() {
   state["matchTime"] = world.GetTime().Now() - sceneStartTime_;
   state["timeScale"] = world.GetTime().TimeScale();
   state["shown"] = router_.IsShown();
+  state["paused"] = world.Module<eng::Visibility>().IsPaused();
   if (eng::GameObject* player = world.FindObject("Player")) {
     const eng::Vec3 position = player->GetTransform().Position();
     state["playerPosition"] = {position.x, position.y, position.z};
@@ -214,6 +254,13 @@ const std::string& WebGame::DebugState() {
   const eng::gl::Viewport size = canvas_->Size();
   state["canvas"] = {size.width, size.height};
   state["pixelRatio"] = canvas_->PixelRatio();
+  state["devicePixelRatio"] = resolution_.DeviceRatio();
+  state["resolutionSteps"] = {{"down", resolution_.StepsDown()}, {"up", resolution_.StepsUp()}};
+  const eng::ScreenInsets& insets = canvas_->SafeInsets();
+  state["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};
+  state["matchRunning"] = isMatchRunning_;
+  state["drawCalls"] = lastDrawCalls_;
+  state["canvasFits"] = canvasFits_;
   debugState_ = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return debugState_;
 }

@@ -10,11 +10,13 @@
 #include "app/game_app.h"
 #include "engine/core/log.h"
 #include "engine/gfx/scene_renderer.h"
+#include "engine/gfx/web/back_gesture.h"
 #include "engine/gfx/web/local_storage.h"
 #include "engine/gfx/web/page_events.h"
 #include "engine/gfx/web/stored_file.h"
 #include "engine/gfx/web/text_entry_box.h"
 #include "engine/gfx/web/web_canvas.h"
+#include "engine/platform/adaptive_resolution.h"
 #include "engine/platform/input_router.h"
 
 namespace gunrush {
@@ -44,6 +46,10 @@ struct WebGameOptions {
 //   when there is one;
 // - the page hidden stops the game's clock through the social platform, as a minimised window
 //   does;
+// - the HUD and the joystick kept inside the page's safe area (notches, rounded corners), the
+//   drawing buffer's pixel ratio lowered while frames miss their budget (AdaptiveResolution),
+//   and the page told when a match starts or stops running, so it keeps the screen awake only
+//   then;
 // - a read-only view for tests and tools: Module.gunrushDebug() on the page gives the scene, the
 //   player's position, the match time, the time scale and frame figures as an object, and
 //   Module.gunrushWidgetRect(path) where a widget is on the page.
@@ -81,6 +87,8 @@ class WebGame {
   void InstallAnalytics();
   void Deliver(const eng::WindowEvent& event);
   void NoteSceneLoads();
+  void FitCanvas(double seconds);
+  void NoteMatchRunning();
 
   eng::Log log_;
   eng::web::LocalStorage storage_;
@@ -94,7 +102,16 @@ class WebGame {
   eng::web::TextEntryBox textEntry_;
   // Last: its handlers reach everything above, so they go first.
   eng::web::PageEvents events_;
+  // In a match the back gesture pauses (and resumes) instead of leaving the page.
+  eng::web::BackGesture back_;
 
+  eng::AdaptiveResolution resolution_;
+  bool isMatchRunning_ = false;
+  // The last frame's draw calls, and how often the buffer changed size or insets.
+  int lastDrawCalls_ = 0;
+  int canvasFits_ = 0;
+  static constexpr int kFramesPerSync = 15;
+  int framesSinceSync_ = 0;
   std::uint64_t seenSceneLoads_ = 0;
   double sceneStartTime_ = 0.0;
   std::int64_t renderedFrames_ = 0;

@@ -252,7 +252,8 @@ std::string ReportBuilder::HistogramChart(const RunView& view, Measure measure) 
     const LevelTally& tally = view.Level(level);
     const double left = panelWidth * static_cast<double>(p % 2) + 30.0;
     const double right = panelWidth * static_cast<double>(p % 2 + 1) - 12.0;
-    const double top = kPanelHeight * static_cast<double>(p / 2) + 30.0;
+    const std::size_t row = p / 2;  // two panels a row
+    const double top = kPanelHeight * static_cast<double>(row) + 30.0;
     const double bottom = top + kPanelHeight - 58.0;
     const MeanEstimate mean = EstimateMean(ValuesOf(tally, measure));
     svg.Text(left, top - 12, "Level " + std::to_string(level), Anchor::kStart, 12.5, kInk, true);
@@ -316,7 +317,8 @@ std::string ReportBuilder::CompositionChart(const RunView& view, Composition com
   };
   for (int index = 0; index < 6; ++index) {
     const double x = 4.0 + (kChartWidth / 3.0) * (index % 3);
-    const double y = 8.0 + 18.0 * (index / 3);
+    const int row = index / 3;  // three names a row
+    const double y = 8.0 + 18.0 * row;
     svg.Rect(x, y, 11, 11, colours[index]);
     svg.Text(x + 16, y + 10, name(index), Anchor::kStart, 11.5, kInk);
   }

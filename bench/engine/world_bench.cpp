@@ -1,5 +1,6 @@
-// Per-operation costs (the counters are seconds per component, sequence or clone) of the engine core: frame steps per component, resuming waiting sequences,
-// cloning a template. Figures are per component, per sequence and per clone, so runs compare.
+// Per-operation costs (the counters are seconds per component, sequence or clone) of the engine
+// core: frame steps per component, resuming waiting sequences, cloning a template. Figures are per
+// component, per sequence and per clone, so runs compare.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -91,9 +92,9 @@ void BM_CloneFortyNodeTemplate(benchmark::State& state) {
     world.HeadlessFrame();
     state.ResumeTiming();
   }
-  state.counters["per_clone"] = benchmark::Counter(
-      static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_clone"] =
+      benchmark::Counter(static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CloneFortyNodeTemplate)->Unit(benchmark::kMicrosecond);
 

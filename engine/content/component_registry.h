@@ -65,9 +65,9 @@ class ComponentRegistry {
     // A field with its own reader, for values that need checking or converting.
     TypeBuilder& CustomField(std::string name,
                              std::function<bool(T&, const nlohmann::json&, std::string&)> read) {
-      info_->fields[std::move(name)] = [read = std::move(read)](
-                                           Component& component, const nlohmann::json& value,
-                                           std::string& error) {
+      info_->fields[std::move(name)] = [read = std::move(read)](Component& component,
+                                                                const nlohmann::json& value,
+                                                                std::string& error) {
         return read(static_cast<T&>(component), value, error);
       };
       return *this;

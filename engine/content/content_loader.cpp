@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "engine/content/content_paths.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/json_file.h"
 #include "engine/content/object_tree_builder.h"
+#include "engine/scene/content_paths.h"
 
 namespace eng {
 namespace {

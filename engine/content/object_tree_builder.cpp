@@ -4,9 +4,9 @@
 #include <exception>
 #include <typeinfo>
 
-#include "engine/content/content_paths.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/json_file.h"
+#include "engine/scene/content_paths.h"
 
 namespace eng {
 namespace {

@@ -27,8 +27,8 @@ void Log::WarningOnce(std::string_view key, std::string_view message) {
 
 void Log::Write(Level level, std::string_view message) {
   if (quiet_ && level == Level::kInfo) return;
-  static constexpr std::string_view kPrefixes[] = {"gunrush: ", "gunrush: warning: ",
-                                                   "gunrush: error: "};
+  static constexpr std::string_view kPrefixes[] = {
+      "gunrush: ", "gunrush: warning: ", "gunrush: error: "};
   *out_ << kPrefixes[static_cast<int>(level)] << message << '\n';
   out_->flush();
 }

@@ -24,7 +24,9 @@ class Time {
   float TimeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
   float FixedDeltaTime() const { return fixedDeltaTime_; }
-  void SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0.0f ? seconds : kDefaultFixedStep; }
+  void SetFixedDeltaTime(float seconds) {
+    fixedDeltaTime_ = seconds > 0.0f ? seconds : kDefaultFixedStep;
+  }
   int TargetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int framesPerSecond) {
     targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : kDefaultTargetFrameRate;
@@ -33,7 +35,8 @@ class Time {
 
   // Starts a frame that lasted `realSeconds`; returns the scaled frame time.
   float BeginFrame(double realSeconds) {
-    const double capped = realSeconds < 0.0 ? 0.0 : (realSeconds > kMaxFrameSeconds ? kMaxFrameSeconds : realSeconds);
+    const double capped =
+        realSeconds < 0.0 ? 0.0 : (realSeconds > kMaxFrameSeconds ? kMaxFrameSeconds : realSeconds);
     unscaledDeltaTime_ = static_cast<float>(capped);
     deltaTime_ = static_cast<float>(capped * timeScale_);
     now_ += static_cast<double>(deltaTime_);

@@ -1,7 +1,5 @@
 #include "engine/gfx/billboard_batch.h"
 
-#include "engine/gfx/blend_state.h"
-
 namespace eng::gl {
 namespace {
 
@@ -63,20 +61,19 @@ void BillboardBatch::Add(const Vec3& position, float size, const Color& color) {
   quads_.Add({{position.x, position.y, position.z, size}, color});
 }
 
-void BillboardBatch::Draw(const Mat4& viewProjection, const Vec3& cameraRight, const Vec3& cameraUp,
-                          BillboardShape shape, DrawStats& stats) {
+void BillboardBatch::Draw(GlState& state, const Mat4& viewProjection, const Vec3& cameraRight,
+                          const Vec3& cameraUp, BillboardShape shape, DrawStats& stats) {
   if (quads_.Size() == 0) return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  EnableAlphaBlending();
-  program_.Use();
+  state.DepthTest(true);
+  state.DepthWrite(false);
+  state.CullBackFaces(false);
+  state.AlphaBlending(true);
+  state.UseProgram(program_.Id());
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
   glUniform3f(cameraRight_, cameraRight.x, cameraRight.y, cameraRight.z);
   glUniform3f(cameraUp_, cameraUp.x, cameraUp.y, cameraUp.z);
   glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);
   quads_.Draw(stats);
-  glDepthMask(GL_TRUE);
 }
 
 }  // namespace eng::gl

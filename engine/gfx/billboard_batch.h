@@ -5,6 +5,7 @@
 
 #include "engine/core/color.h"
 #include "engine/gfx/draw_stats.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/quad_instance_buffer.h"
 #include "engine/gfx/shader_program.h"
@@ -29,8 +30,8 @@ class BillboardBatch {
 
   // The quads span the camera's right and up axes (the rows 0 and 1 of its view matrix), so they
   // face it wherever they are. Draw after the opaque meshes: blends, tests depth without writing.
-  void Draw(const Mat4& viewProjection, const Vec3& cameraRight, const Vec3& cameraUp,
-            BillboardShape shape, DrawStats& stats);
+  void Draw(GlState& state, const Mat4& viewProjection, const Vec3& cameraRight,
+            const Vec3& cameraUp, BillboardShape shape, DrawStats& stats);
 
  private:
   explicit BillboardBatch(ShaderProgram program);

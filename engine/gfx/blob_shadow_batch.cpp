@@ -1,7 +1,5 @@
 #include "engine/gfx/blob_shadow_batch.h"
 
-#include "engine/gfx/blend_state.h"
-
 namespace eng::gl {
 namespace {
 
@@ -55,17 +53,16 @@ void BlobShadowBatch::Add(const Vec3& groundPoint, float radius, float opacity) 
   quads_.Add({{groundPoint.x, groundPoint.y, groundPoint.z, radius}, {0.0f, 0.0f, 0.0f, opacity}});
 }
 
-void BlobShadowBatch::Draw(const Mat4& viewProjection, DrawStats& stats) {
+void BlobShadowBatch::Draw(GlState& state, const Mat4& viewProjection, DrawStats& stats) {
   if (quads_.Size() == 0) return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  EnableAlphaBlending();
-  program_.Use();
+  state.DepthTest(true);
+  state.DepthWrite(false);
+  state.CullBackFaces(false);
+  state.AlphaBlending(true);
+  state.UseProgram(program_.Id());
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
   glUniform1f(lift_, kLift);
   quads_.Draw(stats);
-  glDepthMask(GL_TRUE);
 }
 
 }  // namespace eng::gl

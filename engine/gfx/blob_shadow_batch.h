@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/draw_stats.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/quad_instance_buffer.h"
 #include "engine/gfx/shader_program.h"
@@ -27,7 +28,7 @@ class BlobShadowBatch {
   std::size_t Size() const { return quads_.Size(); }
 
   // Draw after the opaque meshes: blends over them, tests depth without writing it.
-  void Draw(const Mat4& viewProjection, DrawStats& stats);
+  void Draw(GlState& state, const Mat4& viewProjection, DrawStats& stats);
 
  private:
   explicit BlobShadowBatch(ShaderProgram program);

@@ -68,7 +68,8 @@ struct GlyphAtlas::FontState {
   bool isPacking = false;
   // Set once a glyph fails to fit: later ones would not either.
   bool isFull = false;
-  std::vector<std::uint8_t> bitmap = std::vector<std::uint8_t>(kSize * kSize, 0);
+  std::vector<std::uint8_t> bitmap =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kSize) * kSize, 0);
   float pixelHeight = 0.0f;
   float scale = 0.0f;
   float ascent = 0.0f;

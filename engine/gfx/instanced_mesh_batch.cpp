@@ -20,7 +20,7 @@ InstancedMeshBatch::InstancedMeshBatch(const GpuMesh& mesh)
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(
         location, 4, GL_FLOAT, GL_FALSE, kStride,
-        reinterpret_cast<const void*>(offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
+        reinterpret_cast<const void*>(offsetof(MeshInstance, model) + sizeof(float) * 4 * column));
     glVertexAttribDivisor(location, 1);
   }
   glEnableVertexAttribArray(kInstanceColorLocation);

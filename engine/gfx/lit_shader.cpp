@@ -68,16 +68,18 @@ std::optional<LitShader> LitShader::Build(ShaderDialect dialect, std::string& er
   return LitShader(std::move(*program));
 }
 
-void LitShader::Use(const Mat4& viewProjection, const SunLighting& lighting) const {
-  glEnable(GL_DEPTH_TEST);
+void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting) {
+  state.DepthTest(true);
   glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
+  state.DepthWrite(true);
+  state.AlphaBlending(false);
+  state.CullBackFaces(true);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  program_.Use();
+  state.UseProgram(program_.Id());
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+  if (lightsSet_ == lighting) return;
+  lightsSet_ = lighting;
   const Vec3 towardsSun = (-lighting.sunDirection).Normalized();
   glUniform3f(towardsSun_, towardsSun.x, towardsSun.y, towardsSun.z);
   SetColor(sunColor_, lighting.sunColor);

@@ -5,6 +5,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/vec3.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
 
@@ -19,6 +20,8 @@ struct SunLighting {
   // between: faces turned away from the sun stay readable.
   Color skyColor{0.42f, 0.46f, 0.55f, 1.0f};
   Color groundColor{0.22f, 0.20f, 0.18f, 1.0f};
+
+  constexpr bool operator==(const SunLighting&) const = default;
 };
 
 // The shader for instanced primitive meshes. Diffuse light is half-Lambert (the cosine mapped
@@ -34,7 +37,7 @@ class LitShader {
 
   // Makes the program current and sets the camera and lights for the draws that follow, and the
   // state opaque meshes need: depth test and writes on, blending off, back faces culled.
-  void Use(const Mat4& viewProjection, const SunLighting& lighting) const;
+  void Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting);
 
  private:
   explicit LitShader(ShaderProgram program);
@@ -45,6 +48,9 @@ class LitShader {
   GLint sunColor_ = -1;
   GLint skyColor_ = -1;
   GLint groundColor_ = -1;
+  // What the program's light uniforms hold: they keep their values from frame to frame, and the
+  // lights seldom change.
+  std::optional<SunLighting> lightsSet_;
 };
 
 }  // namespace eng::gl

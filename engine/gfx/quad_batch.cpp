@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/gfx/blend_state.h"
-
 namespace eng::gl {
 namespace {
 
@@ -68,6 +66,9 @@ QuadBatch::QuadBatch(ShaderProgram program)
       vertexBuffer_(BufferObject::Create()) {
   constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
   white_ = Texture2D::Create(1, 1, PixelFormat::kRgba8, kWhite, false);
+  // Quads sample unit 0 only: the sampler is set once.
+  glUseProgram(program_.Id());
+  glUniform1i(texture_, 0);
   glBindVertexArray(vertexArray_.Id());
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
   constexpr GLsizei kStride = sizeof(Vertex);
@@ -95,6 +96,14 @@ std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& er
 void QuadBatch::Clear() {
   vertices_.clear();
   runs_.clear();
+  partFirstRun_ = 0;
+  uploadedVertices_ = 0;
+}
+
+QuadBatch::Part QuadBatch::EndPart() {
+  const Part part{partFirstRun_, runs_.size()};
+  partFirstRun_ = runs_.size();
+  return part;
 }
 
 void QuadBatch::Add(const Texture2D& texture, const Corners& corners, const UvRect& uv,
@@ -109,7 +118,7 @@ void QuadBatch::AddSolid(const Corners& corners, const Color& color) {
 void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvRect& uv,
                      const Color& color, float mode) {
   if (color.a <= 0.0f) return;
-  if (runs_.empty()) {
+  if (runs_.size() == partFirstRun_) {
     runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
   } else if (texture != nullptr && runs_.back().texture != texture) {
     if (runs_.back().texture == nullptr) {
@@ -133,31 +142,35 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
   runs_.back().count += static_cast<GLsizei>(kVerticesPerQuad);
 }
 
-void QuadBatch::Draw(const Mat4& viewProjection, QuadDepth depth, DrawStats& stats) {
-  if (!vertices_.empty()) {
-    if (depth == QuadDepth::kTest) {
-      glEnable(GL_DEPTH_TEST);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    EnableAlphaBlending();
-    program_.Use();
+void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth,
+                     DrawStats& stats) {
+  DrawPart(state, EndPart(), viewProjection, depth, stats);
+  Clear();
+}
+
+void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProjection,
+                         QuadDepth depth, DrawStats& stats) {
+  if (part.firstRun < part.endRun && part.endRun <= runs_.size()) {
+    state.DepthTest(depth == QuadDepth::kTest);
+    state.DepthWrite(false);
+    state.CullBackFaces(false);
+    state.AlphaBlending(true);
+    state.UseProgram(program_.Id());
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
-    glUniform1i(texture_, 0);
     glBindVertexArray(vertexArray_.Id());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    for (const Run& run : runs_) {
-      (run.texture != nullptr ? *run.texture : white_).Bind(0);
+    if (uploadedVertices_ != vertices_.size()) {
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                   vertices_.data(), GL_STREAM_DRAW);
+      uploadedVertices_ = vertices_.size();
+    }
+    for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
+      const Run& run = runs_[i];
+      state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());
       glDrawArrays(GL_TRIANGLES, run.first, run.count);
       stats.Count(run.count / static_cast<GLsizei>(kVerticesPerQuad));
     }
-    glDepthMask(GL_TRUE);
   }
-  Clear();
 }
 
 }  // namespace eng::gl

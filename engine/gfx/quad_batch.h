@@ -10,6 +10,7 @@
 #include "engine/core/vec3.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/texture_2d.h"
@@ -47,9 +48,21 @@ class QuadBatch {
   std::size_t QuadCount() const { return vertices_.size() / kVerticesPerQuad; }
   std::size_t RunCount() const { return runs_.size(); }
 
-  // Draws every quad added since the last Clear, blended, both faces, then clears. The matrix
-  // maps the corners to clip space (an orthographic one for screen pixels).
-  void Draw(const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
+  // The quads of one draw among several in a frame; all of them reach GL in one upload.
+  struct Part {
+    std::size_t firstRun = 0;
+    std::size_t endRun = 0;
+  };
+  // The quads added since the last part (or Clear) as a part of their own: the next quad starts a
+  // new one.
+  Part EndPart();
+  // Draws a part's quads, blended, both faces; the first draw after adding uploads every quad.
+  // The matrix maps the corners to clip space (an orthographic one for screen pixels). Leaves
+  // depth writes off.
+  void DrawPart(GlState& state, const Part& part, const Mat4& viewProjection, QuadDepth depth,
+                DrawStats& stats);
+  // Draws every quad added since the last Clear as one part, then clears.
+  void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
  private:
   static constexpr std::size_t kVerticesPerQuad = 6;
@@ -82,6 +95,9 @@ class QuadBatch {
   BufferObject vertexBuffer_;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
+  // Where the part being added starts, and how many vertices GL holds.
+  std::size_t partFirstRun_ = 0;
+  std::size_t uploadedVertices_ = 0;
 };
 
 }  // namespace eng::gl

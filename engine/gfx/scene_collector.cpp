@@ -18,6 +18,13 @@
 namespace eng::gl {
 namespace {
 
+Color Flashed(const Color& color, float flash) {
+  if (flash <= 0.0f) return color;
+  const float t = std::min(flash, 1.0f);
+  return {color.r + (1.0f - color.r) * t, color.g + (1.0f - color.g) * t,
+          color.b + (1.0f - color.b) * t, color.a};
+}
+
 // The material property a sprite's charge fill reads.
 constexpr std::string_view kChargeProperty = "_TextScaller";
 // How far down a fighter's shadow looks for ground, in world units.
@@ -213,7 +220,7 @@ void SceneCollector::AddDrawable(Kind kind, const Component& component, const Ga
       const auto& renderer = static_cast<const MeshRenderer&>(component);
       walk.out.meshes[static_cast<std::size_t>(renderer.mesh)].push_back(
           {Mat4::Trs(pose.position, pose.rotation, pose.scale),
-           renderer.GetMaterial().BaseColor()});
+           Flashed(renderer.GetMaterial().BaseColor(), renderer.flash)});
       break;
     }
     case Kind::kSpriteRenderer: {
@@ -247,7 +254,7 @@ void SceneCollector::AddDrawable(Kind kind, const Component& component, const Ga
     case Kind::kCamera:
       if (!walk.out.camera.found && object.CompareTag(Camera::kMainCameraTag)) {
         const auto& camera = static_cast<const Camera&>(component);
-        walk.out.camera = {pose.position,
+        walk.out.camera = {pose.position + camera.drawOffset,
                            pose.rotation,
                            camera.fieldOfView,
                            camera.nearClip,

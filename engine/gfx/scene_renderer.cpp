@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/gfx/text_layout.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/input.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng::gl {
 namespace {
@@ -85,20 +87,67 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
-  glDepthMask(GL_TRUE);
+  state_.Forget();
+  state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+  QuadParts quads;
+  if (frame_.camera.found) AddWorldQuads(quads);
+  AddScreenQuads(world, size, quads);
   if (frame_.camera.found) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    DrawWorld(frame_.camera.Projection(aspect) * frame_.camera.View(), stats);
+    DrawWorld(frame_.camera.Projection(size.x / size.y) * frame_.camera.View(), quads, stats);
   }
-  DrawScreen(world, {width, height}, stats);
+  parts_->quads.DrawPart(state_, quads.screen,
+                         Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
+                         QuadDepth::kIgnore, stats);
+  parts_->quads.Clear();
+  // Whoever draws or clears next finds depth writes on, as a fresh context has them.
+  state_.DepthWrite(true);
   parts_->textures.EndFrame();
+  parts_->painter.EndFrame();
   return stats;
 }
 
-void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
+void SceneRenderer::AddWorldQuads(QuadParts& quads) {
   Parts& parts = *parts_;
-  parts.lit.Use(viewProjection, options_.lighting);
+  for (const WorldSprite& sprite : frame_.sprites) {
+    const Texture2D& texture = parts.textures.Get(*sprite.sprite);
+    parts.quads.Add(texture, sprite.corners, UvRect{}, sprite.tint);
+    if (sprite.charge > 0.0f) {
+      Color fill = sprite.tint;
+      fill.a = std::min(1.0f, fill.a * kChargeBoost);
+      parts.quads.Add(texture, ChargeCorners(sprite.corners, sprite.charge),
+                      {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
+    }
+  }
+  quads.worldSprites = parts.quads.EndPart();
+  for (const CanvasSurface& surface : frame_.worldCanvases) {
+    parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
+                        parts.quads);
+  }
+  quads.worldCanvases = parts.quads.EndPart();
+}
+
+void SceneRenderer::AddScreenQuads(World& world, Vec2 size, QuadParts& quads) {
+  Parts& parts = *parts_;
+  const UiSystem* ui = world.FindModule<UiSystem>();
+  const ScreenInsets insets = ui != nullptr ? ui->SafeInsets() : ScreenInsets{};
+  for (const Canvas* canvas : frame_.screenCanvases) {
+    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads, insets);
+  }
+  if (options_.drawJoystick) {
+    if (const Input* input = world.FindModule<Input>()) {
+      parts.joystick.Add(input->Joystick(), size.y, parts.quads);
+    }
+  }
+  if (!overlayText_.empty()) AddOverlayText(size);
+  quads.screen = parts.quads.EndPart();
+}
+
+void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads,
+                              DrawStats& stats) {
+  Parts& parts = *parts_;
+  parts.lit.Use(state_, viewProjection, options_.lighting);
   for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
     InstancedMeshBatch& batch = parts.batches[i];
     batch.Clear();
@@ -110,19 +159,8 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
   for (const ShadowDisc& disc : frame_.shadows) {
     parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
   }
-  parts.shadows.Draw(viewProjection, stats);
-
-  for (const WorldSprite& sprite : frame_.sprites) {
-    const Texture2D& texture = parts.textures.Get(*sprite.sprite);
-    parts.quads.Add(texture, sprite.corners, UvRect{}, sprite.tint);
-    if (sprite.charge > 0.0f) {
-      Color fill = sprite.tint;
-      fill.a = std::min(1.0f, fill.a * kChargeBoost);
-      parts.quads.Add(texture, ChargeCorners(sprite.corners, sprite.charge),
-                      {0.0f, 1.0f - sprite.charge, 1.0f, 1.0f}, fill);
-    }
-  }
-  parts.quads.Draw(viewProjection, QuadDepth::kTest, stats);
+  parts.shadows.Draw(state_, viewProjection, stats);
+  parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
 
   parts.billboards.Clear();
   for (const EmitterView& emitter : frame_.emitters) {
@@ -134,29 +172,25 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, DrawStats& stats) {
     }
   }
   const Mat4 view = frame_.camera.View();
-  parts.billboards.Draw(viewProjection, view.RowVector(0), view.RowVector(1),
+  parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
                         BillboardShape::kSoftDisc, stats);
 
-  for (const CanvasSurface& surface : frame_.worldCanvases) {
-    parts.painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY},
-                        parts.quads);
-  }
-  parts.quads.Draw(viewProjection, QuadDepth::kIgnore, stats);
+  parts.quads.DrawPart(state_, quads.worldCanvases, viewProjection, QuadDepth::kIgnore, stats);
 }
 
-void SceneRenderer::DrawScreen(World& world, Viewport viewport, DrawStats& stats) {
+void SceneRenderer::AddOverlayText(Vec2 screenSize) {
   Parts& parts = *parts_;
-  const Vec2 size{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
-  for (const Canvas* canvas : frame_.screenCanvases) {
-    parts.painter.Paint(*canvas, size, SurfaceMap{}, parts.quads);
-  }
-  if (options_.drawJoystick) {
-    if (const Input* input = world.FindModule<Input>()) {
-      parts.joystick.Add(input->Joystick(), size.y, parts.quads);
-    }
-  }
-  parts.quads.Draw(Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f), QuadDepth::kIgnore,
-                   stats);
+  // Readable on a phone-sized window and not huge on a large one.
+  const float fontSize = std::clamp(screenSize.y / 40.0f, 14.0f, 28.0f);
+  const float margin = fontSize * 0.4f;
+  const TextStyle style{fontSize, HorizontalAlign::kLeft, VerticalAlign::kTop};
+  const TextLine line =
+      LayoutTextLine(parts.atlas, overlayText_, {margin, screenSize.y - margin}, style);
+  // A dark box behind it: the readout sits over whatever the HUD shows in that corner.
+  const UiRect box{line.bounds.min - Vec2{margin, margin * 0.5f},
+                   line.bounds.max + Vec2{margin, margin * 0.5f}};
+  parts.quads.AddSolid(SurfaceMap{}.Corners(box), {0.0f, 0.0f, 0.0f, 0.7f});
+  AddTextLine(parts.quads, parts.atlas, line, SurfaceMap{}, {1.0f, 1.0f, 0.6f, 1.0f});
 }
 
 }  // namespace eng::gl

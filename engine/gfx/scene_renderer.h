@@ -11,6 +11,7 @@
 #include "engine/gfx/blob_shadow_batch.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/frame_scene.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/instanced_mesh_batch.h"
 #include "engine/gfx/joystick_overlay.h"
@@ -53,7 +54,8 @@ struct SceneRendererOptions {
 // 4. sprite renderers lying in the world, far to near, tested against depth;
 // 5. particles of every system as soft camera-facing discs, systems far to near, one call;
 // 6. world canvases (name plates, health bars) far to near, over the scene;
-// 7. screen canvases in their drawing order, then the touch joystick where it is held.
+// 7. screen canvases in their drawing order, then the touch joystick where it is held, then the
+//    overlay line.
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
 // calls plus one per change of sprite texture among the widgets.
 //
@@ -68,6 +70,10 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   DrawStats Render(World& world, Viewport viewport);
+
+  // One line drawn over everything at the top-left corner (a frame-rate readout) by every Render
+  // from now on; empty for none.
+  void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
 
   // What the latest Render gathered: for tests and statistics.
   const FrameScene& LastFrame() const { return frame_; }
@@ -84,13 +90,24 @@ class SceneRenderer {
   SceneRenderer(CreationKey, SceneRendererOptions options, std::unique_ptr<Parts> parts);
 
  private:
-  void DrawWorld(const Mat4& viewProjection, DrawStats& stats);
-  void DrawScreen(World& world, Viewport viewport, DrawStats& stats);
+  // The quads of the frame's three quad draws, added before anything is drawn so they reach GL
+  // in one upload: sprites in the world, world canvases, the screen's widgets.
+  struct QuadParts {
+    QuadBatch::Part worldSprites;
+    QuadBatch::Part worldCanvases;
+    QuadBatch::Part screen;
+  };
+  void AddWorldQuads(QuadParts& parts);
+  void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
+  void DrawWorld(const Mat4& viewProjection, const QuadParts& quads, DrawStats& stats);
+  void AddOverlayText(Vec2 screenSize);
 
   SceneRendererOptions options_;
   std::unique_ptr<Parts> parts_;
   SceneCollector collector_;
   FrameScene frame_;
+  GlState state_;
+  std::string overlayText_;
 };
 
 }  // namespace eng::gl

@@ -28,7 +28,6 @@ class ShaderProgram {
                                             std::string_view fragmentBody, ShaderDialect dialect,
                                             std::string& error);
 
-  void Use() const { glUseProgram(program_.Id()); }
   GLuint Id() const { return program_.Id(); }
   // The location of a uniform, -1 when the program has none by that name (or the compiler
   // dropped it as unused; setting -1 is a harmless no-op in GL).

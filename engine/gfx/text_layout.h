@@ -23,6 +23,8 @@ struct TextStyle {
   float fontSize = GlyphAtlas::kDefaultPixelHeight;
   HorizontalAlign horizontal = HorizontalAlign::kLeft;
   VerticalAlign vertical = VerticalAlign::kBaseline;
+
+  bool operator==(const TextStyle&) const = default;
 };
 
 struct TextSize {

@@ -52,9 +52,4 @@ bool Texture2D::Upload(std::span<const std::uint8_t> pixels) const {
   return true;
 }
 
-void Texture2D::Bind(int unit) const {
-  glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-  glBindTexture(GL_TEXTURE_2D, Id());
-}
-
 }  // namespace eng::gl

@@ -30,7 +30,6 @@ class Texture2D {
   // Replaces every pixel; false, changing nothing, unless the span holds exactly the texture's
   // ByteSize.
   bool Upload(std::span<const std::uint8_t> pixels) const;
-  void Bind(int unit) const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

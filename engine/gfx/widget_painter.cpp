@@ -1,6 +1,7 @@
 #include "engine/gfx/widget_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/text_layout.h"
 #include "engine/scene/game_object.h"
@@ -59,6 +60,20 @@ UiRect Fit(const UiRect& rect, const Sprite& sprite) {
   return {centre - fitted * 0.5f, centre + fitted * 0.5f};
 }
 
+// The rectangle's corners turned about its centre on the surface, then mapped into space.
+QuadBatch::Corners RotatedCorners(const UiRect& rect, float degrees, const SurfaceMap& map) {
+  const float radians = degrees * 3.14159265f / 180.0f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const Vec2 centre = rect.Center();
+  const auto turned = [&](Vec2 corner) {
+    const Vec2 d = corner - centre;
+    return map(centre + Vec2{d.x * c - d.y * s, d.x * s + d.y * c});
+  };
+  return {turned(rect.min), turned({rect.max.x, rect.min.y}), turned(rect.max),
+          turned({rect.min.x, rect.max.y})};
+}
+
 Color SelectableTint(const Selectable& selectable) {
   if (!selectable.IsInteractable()) return {0.6f, 0.6f, 0.6f, 0.7f};
   if (selectable.IsPressed()) return {kPressedShade, kPressedShade, kPressedShade, 1.0f};
@@ -69,16 +84,55 @@ Color Multiply(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// Directions of the copies that make an outline: the eight neighbours on a square, each at the
+// full width, so diagonals are as thick as the sides.
+constexpr Vec2 kOutlineDirections[] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f},  {0.0f, -1.0f},
+                                       {1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
+
 }  // namespace
 
+void WidgetPainter::PaintOutline(const Text& text, const TextLine& line, float scale) {
+  const float width = text.outlineWidth * scale;
+  if (text.outlineColor.a <= 0.0f || width <= 0.0f || line.quads.empty()) return;
+  shifted_.quads = line.quads;
+  for (const Vec2 direction : kOutlineDirections) {
+    const Vec2 offset = direction * width;
+    for (std::size_t i = 0; i < line.quads.size(); ++i) {
+      shifted_.quads[i].rect = {line.quads[i].rect.min + offset, line.quads[i].rect.max + offset};
+    }
+    AddTextLine(*batch_, *atlas_, shifted_, *map_, text.outlineColor);
+  }
+}
+
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
-                          QuadBatch& batch) {
+                          QuadBatch& batch, const ScreenInsets& insets) {
   map_ = &map;
   batch_ = &batch;
   caret_ = {};
-  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize));
+  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets));
   map_ = nullptr;
   batch_ = nullptr;
+}
+
+void WidgetPainter::EndFrame() {
+  std::erase_if(layouts_, [](const auto& entry) { return !entry.second.isPainted; });
+  for (auto& [label, laidOut] : layouts_) laidOut.isPainted = false;
+}
+
+const TextLine& WidgetPainter::LaidOut(const Text& text, Vec2 anchor, const TextStyle& style) {
+  // Keyed by the label, but checked by everything the layout depends on: a label made where a
+  // destroyed one was is laid out afresh unless it would come out the same.
+  auto [at, isNew] = layouts_.try_emplace(&text);
+  LaidOutText& laidOut = at->second;
+  laidOut.isPainted = true;
+  if (isNew || laidOut.text != text.GetText() || laidOut.anchor != anchor ||
+      laidOut.style != style) {
+    laidOut.text = text.GetText();
+    laidOut.anchor = anchor;
+    laidOut.style = style;
+    laidOut.line = LayoutTextLine(*atlas_, laidOut.text, anchor, style);
+  }
+  return laidOut.line;
 }
 
 void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& placement) {
@@ -113,11 +167,15 @@ void WidgetPainter::PaintImage(const Image& image, const WidgetPlacement& placem
   const Color color = Multiply(image.color, tint);
   UiRect rect = placement.SurfaceRect();
   if (rect.Size().x <= 0.0f || rect.Size().y <= 0.0f) return;
-  if (const Sprite* sprite = image.sprite.get()) {
-    if (image.preserveAspect) rect = Fit(rect, *sprite);
-    batch_->Add(textures_->Get(*sprite), map_->Corners(rect), UvRect{}, color);
+  const Sprite* sprite = image.sprite.get();
+  if (sprite != nullptr && image.preserveAspect) rect = Fit(rect, *sprite);
+  const QuadBatch::Corners corners = image.rotationDegrees == 0.0f
+                                         ? map_->Corners(rect)
+                                         : RotatedCorners(rect, image.rotationDegrees, *map_);
+  if (sprite != nullptr) {
+    batch_->Add(textures_->Get(*sprite), corners, UvRect{}, color);
   } else {
-    batch_->AddSolid(map_->Corners(rect), color);
+    batch_->AddSolid(corners, color);
   }
 }
 
@@ -126,8 +184,8 @@ void WidgetPainter::PaintText(const Text& text, const WidgetPlacement& placement
   if (fontSize < kSmallestFont) return;
   const UiRect rect = placement.SurfaceRect();
   const TextStyle style{fontSize, ToLayout(text.horizontalAlign), ToLayout(text.verticalAlign)};
-  const TextLine line =
-      LayoutTextLine(*atlas_, text.GetText(), rect.PointAt(text.AlignmentFraction()), style);
+  const TextLine& line = LaidOut(text, rect.PointAt(text.AlignmentFraction()), style);
+  PaintOutline(text, line, std::abs(placement.scale.y));
   AddTextLine(*batch_, *atlas_, line, *map_, text.color);
   if (caret_.label != &text || caret_.field == nullptr) return;
   const std::string& typed = caret_.field->GetText();

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
 #include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/sprite_textures.h"
 #include "engine/gfx/surface_map.h"
+#include "engine/gfx/text_layout.h"
 #include "engine/ui/rect_layout.h"
 
 namespace eng {
@@ -25,17 +29,32 @@ namespace eng::gl {
 // - Image: its sprite over the widget's rectangle (fitted at its own aspect when asked), tinted
 //   by its colour; without a sprite, a flat rectangle. A button or input field on the same object
 //   darkens it while pressed and greys it while not interactable.
-// - Text: one line, sized by the font size times the canvas scale, placed by its alignment.
+// - Text: one line, sized by the font size times the canvas scale, placed by its alignment, over
+//   its outline when it has one.
 // - A focused input field's caret: a bar after the code point at the caret, while it is lit.
 class WidgetPainter {
  public:
   WidgetPainter(GlyphAtlas& atlas, SpriteTextures& textures)
       : atlas_(&atlas), textures_(&textures) {}
 
-  // `screenSize` is the window's size in pixels: screen canvases scale to it.
-  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch);
+  // `screenSize` is the window's size in pixels: screen canvases lay out in its safe area, inside
+  // `insets`, and scale to that area's size.
+  void Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map, QuadBatch& batch,
+             const ScreenInsets& insets = {});
+  // Forgets the layout of every label not painted since the last call.
+  void EndFrame();
 
  private:
+  // A label's line as last laid out: most labels keep their text, size and place for many
+  // frames, and laying out walks every glyph.
+  struct LaidOutText {
+    std::string text;
+    Vec2 anchor;
+    TextStyle style;
+    TextLine line;
+    bool isPainted = true;
+  };
+
   struct Caret {
     const InputField* field = nullptr;
     const Text* label = nullptr;
@@ -44,6 +63,9 @@ class WidgetPainter {
   void PaintNode(const Transform& node, const WidgetPlacement& placement);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
   void PaintText(const Text& text, const WidgetPlacement& placement);
+  // The label's outline: its glyphs in the outline colour, shifted all round, under the text.
+  void PaintOutline(const Text& text, const TextLine& line, float scale);
+  const TextLine& LaidOut(const Text& text, Vec2 anchor, const TextStyle& style);
 
   GlyphAtlas* atlas_;
   SpriteTextures* textures_;
@@ -51,6 +73,9 @@ class WidgetPainter {
   const SurfaceMap* map_ = nullptr;
   QuadBatch* batch_ = nullptr;
   Caret caret_;
+  std::unordered_map<const Text*, LaidOutText> layouts_;
+  // The outline's shifted copy of a line, kept so its glyph list is not allocated per label.
+  TextLine shifted_;
 };
 
 }  // namespace eng::gl

@@ -36,6 +36,7 @@ std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
 
 void ParticleSystem::Play(bool withChildren) {
   for (ParticleSystem* system : Family(withChildren)) system->PlaySelf();
+  onPlay.Raise();
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {

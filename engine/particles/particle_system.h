@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/quat.h"
 #include "engine/core/vec3.h"
 #include "engine/particles/emission_shape.h"
@@ -89,6 +90,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   // Starts a new cycle unless this system is emitting already; the particles still out stay.
   // With `withChildren`, the systems on the objects below this one do the same.
   void Play(bool withChildren = true);
+  // Raised by every call of Play on this system (not on its children), emitting already or not:
+  // it tells listeners (a sound) that the effect was asked for.
+  Event<> onPlay;
   void Stop(bool withChildren = true,
             ParticleStopBehavior behavior = ParticleStopBehavior::kStopEmitting);
   // Kills every particle at once, without stopping emission.

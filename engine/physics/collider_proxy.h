@@ -23,6 +23,9 @@ struct ColliderProxy {
   std::uint32_t id = 0;
   // The collider transform's pose version the shape was computed at.
   std::uint32_t poseVersion = 0;
+  // The shape is what the collider computes at poseVersion, bit for bit: while the pose stands
+  // still it need not be computed again. A moving shape the step moved on is not.
+  bool shapeAtPose = false;
   float friction = 0.0f;
   float bounciness = 0.0f;
   bool trigger = false;

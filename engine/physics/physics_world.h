@@ -34,12 +34,19 @@ struct DebugShape {
 // A step, at the fixed rate: forces, gravity and drag change the velocities; solid contacts
 // (found ahead of time, so a body does not sink in before it is stopped) take out the velocity
 // that would carry bodies into each other, with friction; bodies move; what still overlaps is
-// pushed apart; fast bodies are swept from where the last step left them; the game's transforms
-// are written. Then pairs that began touching are reported: contact-enter for two solid
-// colliders, sensor-enter for a solid collider in a trigger, each to the components on both
-// colliders' objects and on their bodies' objects (each object once), in a list built during the
-// step. Notifications may switch objects off, clone and remove; a collider switched off before
-// its turn is not reported.
+// pushed apart; fast bodies are swept from where the last step left them, on along what they
+// strike, meeting whatever lies on their turned way too; the game's transforms are written. Then
+// pairs that began touching are reported: contact-enter for two solid colliders, sensor-enter for
+// a solid collider in a trigger (or, for a fast body, through one on its way), each to the
+// components on both colliders' objects and on their bodies' objects (each object once), in a
+// list built during the step. Notifications may switch objects off, clone and remove:
+// - A sensor entry the step found is delivered even when a notification before it switched off
+//   its trigger or its solid collider (hid the object, or disabled the collider): a sensor whose
+//   first report hides it still hears every other entry of that step, through the enabled
+//   components of its objects.
+// - A contact whose collider was switched off before its turn is not reported.
+// - Nothing goes to an object whose removal was requested, or that lies under one; nor to a
+//   collider switched off and on again, whose entries the next step reports anew.
 //
 // Queries see every registered collider on a layer in the mask; triggers only when the settings
 // say so. A shape that contains the start of a ray, or that the starting sphere of a sweep
@@ -110,6 +117,11 @@ class PhysicsWorld : public WorldModule {
   ColliderProxy& ProxyOf(const Collider& collider);
   void Unlink(Collider& collider);
 
+  // The nearest collider that strikeShape(shape, maxDistance, hit) finds along the ray, walking
+  // the trees with the ray grown by `inflate`.
+  template <typename StrikeShape>
+  bool CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
+                 float maxDistance, std::uint32_t layerMask, StrikeShape&& strikeShape);
   // Brings the trees and the moving shapes up to date for a query.
   void PrepareQueries(Bvh::Filter wanted = Bvh::kEveryItem);
   void RefreshStatics(bool force);
@@ -127,10 +139,29 @@ class PhysicsWorld : public WorldModule {
   // The static colliders whose bounds overlap a moving collider's, into the step's candidates in
   // index order.
   void StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted);
+  // The entries of a set whose bounds overlap `box`, into the step's candidates in index order.
+  void GatherCandidates(const ProxySet& set, const Aabb& box, Bvh::Filter wanted);
+  // How moving collider `a` and collider `b` of the static or the moving set meet, as a PairKind,
+  // or -1 when they never do.
+  int PairKindOf(int a, int b, bool bStatic) const;
   void SolveVelocities(float dt);
   void MoveBodies(float dt);
   void ProjectPositions();
   void SweepFastBodies(float dt);
+  void SweepBody(std::size_t bodyIndex, float dt);
+  // Calls visit(proxy, target, shape, probeStart, probeRadius) for each probe of the swept body's
+  // colliders at `position` and each of their targets, triggers or solid ones; a visit that
+  // returns true ends that target's probes.
+  template <typename Visit>
+  void VisitSweepProbes(const Vec3& position, bool sensors, Visit&& visit);
+  // The first solid collider the body's sweep strikes going `length` along `direction`.
+  bool FirstStrike(const Vec3& position, const Vec3& direction, float length);
+  // Records the triggers the body's probes meet on the way as touches.
+  void ReportCrossings(const Vec3& position, const Vec3& direction, float length);
+  // A strike turned the body: gathers what it may meet on the rest of its way, where that leaves
+  // the ground the step's pairs were found in.
+  void WidenSweepTargets(const Vec3& position, const Vec3& remaining);
+  void AddSweepTargets(int proxy, const Aabb& box);
   void WriteBack();
   void DetectTouches();
   void DispatchEvents();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/platform/input.h"
-#include "engine/platform/platform_services.h"
+#include "engine/platform/visibility.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -42,21 +42,35 @@ void Erase(std::vector<int>& ids, int id) { std::erase(ids, id); }
 
 }  // namespace
 
-JoystickSettings TouchJoystickLayout(Vec2 screenSize) {
+JoystickSettings TouchJoystickLayout(Vec2 screenSize, const ScreenInsets& insets) {
   JoystickSettings settings;
-  const float shorter = std::max(1.0f, std::min(screenSize.x, screenSize.y));
+  const Vec2 safe = insets.SafeSize(screenSize);
+  const float shorter = std::max(1.0f, std::min(safe.x, safe.y));
   settings.radiusPixels = std::max(24.0f, shorter / 8.0f);
   settings.deadZonePixels = std::max(3.0f, settings.radiusPixels * 0.08f);
-  settings.region = ScreenRect{{0.0f, screenSize.y * 0.5f}, {screenSize.x, screenSize.y}};
+  // Window pixels have y down: the safe area's lower half starts halfway down it.
+  const Vec2 min{insets.left, insets.top + safe.y * 0.5f};
+  settings.region = ScreenRect{min, {insets.left + safe.x, insets.top + safe.y}};
   return settings;
 }
 
 InputRouter::InputRouter(World& world) : world_(&world) {}
 
 void InputRouter::SetScreenSize(Vec2 pixels) {
+  TouchJoystick& joystick = world_->Module<Input>().Joystick();
+  // The same window at another pixel ratio: a finger held on the stick stays where it was.
+  if (joystick.IsHeld() && screenSize_.x > 0.0f && screenSize_.y > 0.0f) {
+    joystick.Rescale({pixels.x / screenSize_.x, pixels.y / screenSize_.y});
+  }
   screenSize_ = pixels;
   world_->Module<UiSystem>().SetScreenSize(pixels);
-  world_->Module<Input>().Joystick().SetSettings(TouchJoystickLayout(pixels));
+  joystick.SetSettings(TouchJoystickLayout(pixels, insets_));
+}
+
+void InputRouter::SetSafeInsets(const ScreenInsets& insets) {
+  insets_ = insets;
+  world_->Module<UiSystem>().SetSafeInsets(insets);
+  world_->Module<Input>().Joystick().SetSettings(TouchJoystickLayout(screenSize_, insets));
 }
 
 void InputRouter::Handle(const WindowEvent& event) {
@@ -109,6 +123,8 @@ void InputRouter::PointerDown(int pointerId, Vec2 position) {
     widgetPointers_.push_back(pointerId);
     return;
   }
+  // A paused game takes no steering, as a hidden one gets none.
+  if (world_->Module<Visibility>().IsPaused()) return;
   world_->Module<Input>().Joystick().PointerDown(pointerId, position);
 }
 
@@ -155,7 +171,8 @@ void InputRouter::HandleKey(const WindowEvent& event) {
   if (isTyping) {
     if (const auto editing = EditingKey(event.key)) ui.KeyPress(*editing);
   }
-  if (!isTyping || !IsLetter(event.key)) keyboard.KeyDown(event.key);
+  const bool isPaused = world_->Module<Visibility>().IsPaused();
+  if ((!isTyping || !IsLetter(event.key)) && !isPaused) keyboard.KeyDown(event.key);
   onKeyPressed.Raise(event.key);
 }
 
@@ -169,7 +186,8 @@ void InputRouter::SetShown(bool shown) {
     widgetPointers_.clear();
     heldPointers_.clear();
   }
-  world_->Module<PlatformServices>().Social().NotifyVisibility(shown);
+  // Through the pause's gate: a window shown again while paused stays paused.
+  world_->Module<Visibility>().SetWindowShown(shown);
 }
 
 }  // namespace eng

@@ -25,8 +25,11 @@ enum class Key : std::uint8_t {
   kTab,
   kHome,
   kEnd,
+  kP,
+  kF3,
+  kF11,
 };
 
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::kEnd) + 1;
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::kF11) + 1;
 
 }  // namespace eng

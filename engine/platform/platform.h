@@ -19,8 +19,10 @@
 // - WindowEvent and InputRouter: a backend's events (keys, typed text, pointers, visibility,
 //   resizes) delivered to the widgets, the input axes and the social platform the same way for
 //   every backend; TouchJoystickLayout places the joystick on a screen. FramePacer paces a
-//   window's loop to the target frame rate.
+//   window's loop to the target frame rate. AdaptiveResolution lowers the drawing buffer's
+//   pixel ratio while frames miss their budget, and raises it again when they have room.
 
+#include "engine/platform/adaptive_resolution.h"
 #include "engine/platform/analytics_client.h"
 #include "engine/platform/analytics_line.h"
 #include "engine/platform/analytics_settings.h"

@@ -9,7 +9,8 @@ namespace eng {
 
 PlatformServices::PlatformServices(World& /*world*/)
     : analytics_(std::make_unique<MemoryAnalyticsClient>()),
-      social_(std::make_unique<StandInSocialPlatform>()) {}
+      social_(std::make_unique<StandInSocialPlatform>()),
+      haptics_(std::make_unique<eng::Haptics>()) {}
 
 PlatformServices::~PlatformServices() = default;
 
@@ -19,6 +20,14 @@ void PlatformServices::SetAnalytics(std::unique_ptr<AnalyticsClient> client) {
 
 void PlatformServices::SetSocial(std::unique_ptr<SocialPlatform> platform) {
   social_ = platform ? std::move(platform) : std::make_unique<StandInSocialPlatform>();
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void PlatformServices::SetHaptics(std::unique_ptr<eng::Haptics> haptics) {
+  haptics_ = haptics ? std::move(haptics) : std::make_unique<eng::Haptics>();
 }
 
 }  // namespace eng

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/platform/file_descriptor.h"
+
 namespace eng {
 namespace {
 
@@ -123,28 +125,6 @@ const T* FindAs(const PreferenceEntries& entries, std::string_view key) {
 
 std::string ErrnoMessage() { return std::error_code(errno, std::generic_category()).message(); }
 
-// Owns one open POSIX file descriptor.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  int Get() const { return fd_; }
-  // Closing can report a late write error, so writers must check it.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.IsOpen()) return std::nullopt;
@@ -160,16 +140,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     }
     bytes.append(chunk, static_cast<std::size_t>(count));
   }
-}
-
-bool WriteAll(const FileDescriptor& fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd.Get(), bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
 }
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
@@ -214,8 +184,8 @@ std::string SerializePreferences(const PreferenceEntries& entries) {
   return out;
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path file, Log& log)
-    : file_(std::move(file)), log_(log) {
+PreferenceStore::PreferenceStore(std::filesystem::path file, Log& log, WriteCall write)
+    : file_(std::move(file)), log_(log), write_(std::move(write)) {
   Load();
 }
 
@@ -389,8 +359,13 @@ bool PreferenceStore::WriteFile(std::string& error) const {
     }
     // The data must be on disk before the rename makes it the file, or a power cut could leave
     // an empty file under the real name.
-    if (!WriteAll(fd, bytes) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
-      error = "cannot write " + Quoted(temporary) + ": " + ErrnoMessage();
+    std::error_code writeError;
+    WriteFully(fd.Get(), bytes, write_, writeError);
+    if (!writeError && (::fsync(fd.Get()) != 0 || !fd.Close())) {
+      writeError = std::error_code(errno, std::generic_category());
+    }
+    if (writeError) {
+      error = "cannot write " + Quoted(temporary) + ": " + writeError.message();
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
       return false;

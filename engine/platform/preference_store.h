@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/platform/write_call.h"
 
 namespace eng {
 
@@ -51,8 +52,9 @@ class PreferenceStore {
   // Files larger than this are treated as corrupt rather than read into memory.
   static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
-  // An empty path keeps the values in memory only: nothing is read or written.
-  PreferenceStore(std::filesystem::path file, Log& log);
+  // An empty path keeps the values in memory only: nothing is read or written. Saves write
+  // through `write`.
+  PreferenceStore(std::filesystem::path file, Log& log, WriteCall write = SystemWriteCall());
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -89,6 +91,7 @@ class PreferenceStore {
 
   std::filesystem::path file_;
   Log& log_;
+  WriteCall write_;
   PreferenceEntries entries_;
   bool isDirty_ = false;
   // A corrupt file that could not be moved aside stays in the way: saving over it would lose it.

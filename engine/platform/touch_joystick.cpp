@@ -35,6 +35,11 @@ void TouchJoystick::PointerUp(int pointerId) {
   if (steeringPointer_ == pointerId) steeringPointer_.reset();
 }
 
+void TouchJoystick::Rescale(Vec2 factor) {
+  centre_ = {centre_.x * factor.x, centre_.y * factor.y};
+  pointer_ = {pointer_.x * factor.x, pointer_.y * factor.y};
+}
+
 Vec2 TouchJoystick::Knob() const {
   return centre_ + Offset().ClampedLength(settings_.radiusPixels);
 }

@@ -48,6 +48,9 @@ class TouchJoystick {
   void PointerUp(int pointerId);
   // For focus loss and cancelled touches: a lift that will never be reported.
   void Release() { steeringPointer_.reset(); }
+  // The window's pixels were rescaled by `factor` (a page drawing at another pixel ratio): the
+  // held centre and pointer follow, so the stick keeps its value under the same finger.
+  void Rescale(Vec2 factor);
 
   bool IsHeld() const { return steeringPointer_.has_value(); }
   // Where the drag began, for drawing the base. Meaningful while held.

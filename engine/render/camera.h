@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/color.h"
+#include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 
 namespace eng {
@@ -21,6 +22,9 @@ class Camera : public ComponentOf<Camera> {
   float farClip = 1000.0f;
   // What the view shows where nothing is drawn.
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // Drawing only: world units added to where the view is drawn from (a shake). The camera's
+  // object stays where the game put it, so nothing that reads its position sees the shake.
+  Vec3 drawOffset;
 
   // The first active and enabled camera, in hierarchy order, whose object is tagged
   // "MainCamera"; null when there is none. It walks the scene, so callers that need it every

@@ -23,6 +23,9 @@ std::optional<PrimitiveMesh> PrimitiveMeshFromName(std::string_view name);
 class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::kBox;
+  // Drawing only: 0 to 1, how far the drawn colour is lifted towards white (a hit's flash). The
+  // material keeps its colour.
+  float flash = 0.0f;
 
   Material& GetMaterial() { return material_; }
   const Material& GetMaterial() const { return material_; }

@@ -20,7 +20,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return enabled_ && created_ && !removed_ && owner_ != nullptr && owner_->ActiveInHierarchy();
+  return IsEnabledAndCreated() && owner_ != nullptr && owner_->ActiveInHierarchy();
 }
 
 SequenceHandle Component::StartSequence(Sequence routine) {

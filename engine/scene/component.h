@@ -40,6 +40,8 @@ class Component {
   void SetEnabled(bool enabled);
   // Enabled, on an object active in the hierarchy, and created.
   bool IsActiveAndEnabled() const;
+  // Enabled, created and not removed, whether or not its object is active now.
+  bool IsEnabledAndCreated() const { return enabled_ && created_ && !removed_; }
   bool HasStarted() const { return started_; }
 
   // Runs the routine's first step inside this call; later steps run after the frame steps of

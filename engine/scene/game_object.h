@@ -82,6 +82,8 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool removalPending_ = false;
+  // Set once the removal steps of this object and everything below it have run.
+  bool removalRan_ = false;
   World* world_ = nullptr;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;

@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/scene/content_paths.h"
+
 namespace eng {
 
 bool ResourceStore::IsSafeRelativePath(std::string_view path) {
-  const std::filesystem::path relative{std::string(path)};
-  if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
-    lastError_ = "resource path \"" + std::string(path) + "\" must be relative to the content root";
-    return false;
-  }
-  for (const auto& part : relative) {
-    if (part == "..") {
-      lastError_ = "resource path \"" + std::string(path) + "\" may not contain \"..\"";
-      return false;
-    }
-  }
-  return true;
+  std::string why;
+  if (IsSafeResourcePath(path, why)) return true;
+  lastError_ = why;
+  return false;
 }
 
 std::shared_ptr<void> ResourceStore::LoadFile(std::type_index type, const ErasedLoader& loader,

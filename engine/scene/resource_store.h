@@ -52,7 +52,7 @@ class ResourceStore {
   std::vector<std::shared_ptr<void>> LoadAllErased(std::type_index type, std::string_view folder);
   std::shared_ptr<void> LoadFile(std::type_index type, const ErasedLoader& loader,
                                  const std::filesystem::path& file, const std::string& key);
-  // A resource path may not climb out of the content root or name an absolute file.
+  // The content files' own rule (IsSafeResourcePath): a path may not climb out of the root.
   bool IsSafeRelativePath(std::string_view path);
 
   std::filesystem::path root_;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 
+#include "engine/core/expect.h"
+
 namespace eng {
 namespace {
 // Fixed steps are taken while the accumulated time holds one, give or take float round-off.
@@ -36,6 +38,14 @@ void World::InitScene() {
 // --- Frames ---
 
 void World::Frame(double realSeconds) {
+  // Cleared however the frame ends, so a frame that threw leaves later loads allowed.
+  struct FrameScope {
+    bool& inFrame;
+    explicit FrameScope(bool& flag) : inFrame(flag) { inFrame = true; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+    ~FrameScope() { inFrame = false; }
+  } frameScope{inFrame_};
   time_.BeginFrame(realSeconds);
   RunPendingStarts();
   RunPhysics();
@@ -44,6 +54,7 @@ void World::Frame(double realSeconds) {
   sequences_.ResumeDue(time_.Now(), time_.FrameCount());
   for (auto& entry : modules_) entry.second->AnimationStep(time_.DeltaTime());
   for (auto& entry : modules_) entry.second->ParticleStep(time_.DeltaTime());
+  for (auto& entry : modules_) entry.second->FrameEnded();
   EndOfFrame();
 }
 
@@ -120,6 +131,7 @@ void World::EndOfFrame() {
   if (pendingScene_) {
     const std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
+    inFrame_ = false;
     LoadSceneNow(name);
   }
 }
@@ -127,6 +139,8 @@ void World::EndOfFrame() {
 // --- Scenes ---
 
 bool World::LoadSceneNow(std::string_view name) {
+  GR_EXPECT(!inFrame_,
+            "a scene is loaded now only between frames; code inside a frame asks with LoadScene");
   if (!sceneBuilder_) {
     log_->Error("cannot load scene \"" + std::string(name) + "\": no scene builder is set");
     return false;
@@ -300,6 +314,7 @@ void World::MarkRemoved(GameObject& object, std::vector<Component*>& removed) {
   for (int i = 0; i < object.GetTransform().ChildCount(); ++i) {
     MarkRemoved(object.GetTransform().Child(i)->Owner(), removed);
   }
+  object.removalRan_ = true;
 }
 
 GameObject* World::FindObject(std::string_view nameOrPath) {
@@ -372,6 +387,9 @@ void World::FlushPendingEnlist() {
 
 void World::CreateComponent(Component& component) {
   if (component.created_ || component.removed_) return;
+  GR_EXPECT(!component.owner_->removalRan_,
+            "nothing comes to life on an object whose removal steps have run: it would be freed "
+            "without its own");
   component.created_ = true;
   // Only components that have come to life take part in the steps: the many objects that a
   // scene holds switched off (other levels' arenas and bot groups) cost nothing per frame.

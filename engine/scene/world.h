@@ -58,7 +58,9 @@ class World {
   void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
   // Asks for a scene to replace the current one at the end of this frame.
   void LoadScene(std::string name) { pendingScene_ = std::move(name); }
-  // Replaces the current scene now; false (current scene kept) when it cannot be built.
+  // Replaces the current scene now; false (current scene kept) when it cannot be built. Only
+  // between frames (the app's loop, tests): inside a frame the walks hold the components the old
+  // scene frees, so code that runs in a frame asks with LoadScene.
   bool LoadSceneNow(std::string_view name);
   const std::string& SceneName() const { return sceneName_; }
   // Counts scene loads, so a cache of scene objects can tell when it is stale.
@@ -153,6 +155,8 @@ class World {
   std::uint64_t sceneLoadCount_ = 0;
   SceneBuilder sceneBuilder_;
   std::optional<std::string> pendingScene_;
+  // From the start of a frame until its requested scene load.
+  bool inFrame_ = false;
 
   std::uint64_t nextSerial_ = 1;
   // Lists in the order components came into being; removed components are swept at frame end.

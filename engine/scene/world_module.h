@@ -16,6 +16,9 @@ class WorldModule {
   // After the timed sequences: animators first, then particle systems.
   virtual void AnimationStep(float /*deltaTime*/) {}
   virtual void ParticleStep(float /*deltaTime*/) {}
+  // Last in the frame's steps, after the particle step and before removals and scene loads:
+  // for modules that follow what the frame did (sound).
+  virtual void FrameEnded() {}
   // After every object of the old scene has been removed.
   virtual void SceneUnloaded() {}
   // An object of the world moved to another layer.

@@ -29,9 +29,9 @@ class Sequence {
     Sequence get_return_object() {  // NOLINT(readability-identifier-naming)
       return Sequence{co::coroutine_handle<promise_type>::from_promise(*this)};
     }
-    co::suspend_always initial_suspend() noexcept { return {}; }  // NOLINT
-    co::suspend_always final_suspend() noexcept { return {}; }    // NOLINT
-    void return_void() {}                                         // NOLINT
+    co::suspend_always initial_suspend() noexcept { return {}; }        // NOLINT
+    co::suspend_always final_suspend() noexcept { return {}; }          // NOLINT
+    void return_void() {}                                               // NOLINT
     void unhandled_exception() { failure = std::current_exception(); }  // NOLINT
   };
   using Handle = co::coroutine_handle<promise_type>;
@@ -92,7 +92,7 @@ class SequenceHandle {
 
   bool IsRunning() const { return !alive_.expired(); }
 
-  bool await_ready() const noexcept { return !IsRunning(); }  // NOLINT
+  bool await_ready() const noexcept { return !IsRunning(); }    // NOLINT
   void await_suspend(Sequence::Handle handle) const noexcept {  // NOLINT
     handle.promise().wait = {SequenceWait::Kind::kSequence, 0.0f, alive_};
   }

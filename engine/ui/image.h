@@ -20,6 +20,9 @@ class Image : public ComponentOf<Image, Graphic> {
   std::string spritePath;
   // Fit the sprite inside the rectangle at its own aspect ratio instead of stretching it.
   bool preserveAspect = false;
+  // Degrees counter-clockwise about the rectangle's centre at which the picture is drawn (an
+  // arrow that points somewhere). Drawing only: the rectangle, and what pointers hit, stay put.
+  float rotationDegrees = 0.0f;
 
  protected:
   // A path that cannot be loaded logs one error naming it and leaves the image without a sprite.

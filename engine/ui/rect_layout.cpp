@@ -29,13 +29,16 @@ Vec2 RectLayout::PivotPointIn(const UiRect& parent) const {
   return box.PointAt(pivot) + anchoredPosition;
 }
 
-WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize) {
+WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const ScreenInsets& insets) {
   WidgetPlacement placement;
   placement.canvas = &canvas;
   if (canvas.IsScreenSpace()) {
-    const float scale = canvas.ScaleFactor(screenSize);
-    placement.local = {{0.0f, 0.0f}, canvas.CanvasSize(screenSize)};
+    const Vec2 safe = insets.SafeSize(screenSize);
+    const float scale = canvas.ScaleFactor(safe);
+    placement.local = {{0.0f, 0.0f}, canvas.CanvasSize(safe)};
     placement.scale = {scale, scale};
+    // Surfaces have y up: the bottom inset lifts the canvas's origin.
+    placement.origin = {insets.left, insets.bottom};
     return placement;
   }
   if (const auto* layout = canvas.GetGameObject().GetComponent<RectLayout>()) {
@@ -59,7 +62,8 @@ WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& c
   return placement;
 }
 
-WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize) {
+WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize,
+                                 const ScreenInsets& insets) {
   // Walk up to the root canvas (or the top of the tree), then lay out
   // downwards: each rectangle depends on every rectangle above it.
   std::vector<const Transform*> chain;
@@ -70,7 +74,7 @@ WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize) {
   }
   WidgetPlacement placement;
   if (root != nullptr) {
-    placement = CanvasPlacement(*root, screenSize);
+    placement = CanvasPlacement(*root, screenSize, insets);
   } else {
     placement.local = {{0.0f, 0.0f}, screenSize};
   }
@@ -79,8 +83,8 @@ WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize) {
   return placement;
 }
 
-UiRect ComputeRect(const Transform& widget, Vec2 screenSize) {
-  return ComputePlacement(widget, screenSize).SurfaceRect();
+UiRect ComputeRect(const Transform& widget, Vec2 screenSize, const ScreenInsets& insets) {
+  return ComputePlacement(widget, screenSize, insets).SurfaceRect();
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/core/vec2.h"
 #include "engine/scene/component.h"
+#include "engine/ui/screen_insets.h"
 #include "engine/ui/ui_rect.h"
 
 namespace eng {
@@ -50,15 +51,18 @@ struct WidgetPlacement {
   }
 };
 
-// The placement of a root canvas itself: the whole window for a screen canvas, its own
-// RectLayout about its pivot for a world canvas.
-WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize);
+// The placement of a root canvas itself: the window's safe area (the whole window without
+// insets) for a screen canvas, which scales to the safe area's size; its own RectLayout about its
+// pivot for a world canvas.
+WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize,
+                                const ScreenInsets& insets = {});
 // The placement of `child` inside its parent's placement.
 WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child);
 // The placement of any widget, walking up to its root canvas. Outside every canvas the widget
 // lays out against a screen of `screenSize` pixels at scale 1.
-WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize);
+WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize,
+                                 const ScreenInsets& insets = {});
 // The widget's rectangle on its canvas surface.
-UiRect ComputeRect(const Transform& widget, Vec2 screenSize);
+UiRect ComputeRect(const Transform& widget, Vec2 screenSize, const ScreenInsets& insets = {});
 
 }  // namespace eng

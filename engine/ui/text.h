@@ -28,6 +28,10 @@ class Text : public ComponentOf<Text, Graphic> {
   float fontSize = kDefaultFontSize;
   HorizontalAlign horizontalAlign = HorizontalAlign::kLeft;
   VerticalAlign verticalAlign = VerticalAlign::kTop;
+  // A rim drawn behind the glyphs so the label stays readable on any background (a name plate
+  // over a white floor); none while its alpha is 0. The width is in canvas units, like fontSize.
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float outlineWidth = 0.0f;
 
   // Where the text block sits in the rectangle, as a fraction of its size ((0, 0) bottom-left).
   Vec2 AlignmentFraction() const;

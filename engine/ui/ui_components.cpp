@@ -58,11 +58,15 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .EnumField("verticalAlign", &Text::verticalAlign,
                  {{"Top", Text::VerticalAlign::kTop},
                   {"Middle", Text::VerticalAlign::kMiddle},
-                  {"Bottom", Text::VerticalAlign::kBottom}});
+                  {"Bottom", Text::VerticalAlign::kBottom}})
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("outlineWidth", &Text::outlineWidth);
 
   auto image = registry.Register<Image>("Image");
   GraphicFields(image);
-  image.Field("sprite", &Image::spritePath).Field("preserveAspect", &Image::preserveAspect);
+  image.Field("sprite", &Image::spritePath)
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("rotationDegrees", &Image::rotationDegrees);
 
   registry.Register<Button>("Button").Field<bool>("interactable", &Button::interactable);
 

@@ -192,7 +192,8 @@ GameObject* UiSystem::Raycast(Vec2 windowPosition) const {
   const std::vector<Canvas*> canvases = ScreenCanvasesInDrawOrder();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const Transform& root = (*it)->GetTransform();
-    if (GameObject* hit = HitNode(root, CanvasPlacement(**it, screenSize_), point)) return hit;
+    if (GameObject* hit = HitNode(root, CanvasPlacement(**it, screenSize_, safeInsets_), point))
+      return hit;
   }
   return nullptr;
 }
@@ -207,7 +208,9 @@ std::vector<Canvas*> UiSystem::ScreenCanvasesInDrawOrder() const {
   return canvases;
 }
 
-UiRect UiSystem::RectOf(const Transform& widget) const { return ComputeRect(widget, screenSize_); }
+UiRect UiSystem::RectOf(const Transform& widget) const {
+  return ComputeRect(widget, screenSize_, safeInsets_);
+}
 
 // --- Frame hooks ---
 

@@ -6,6 +6,7 @@
 #include "engine/core/vec2.h"
 #include "engine/scene/life_token.h"
 #include "engine/scene/world_module.h"
+#include "engine/ui/screen_insets.h"
 #include "engine/ui/ui_rect.h"
 
 namespace eng {
@@ -42,6 +43,9 @@ class UiSystem : public WorldModule {
   Vec2 ScreenSize() const { return screenSize_; }
   // The window's size in pixels; the screen canvases scale to it.
   void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+  const ScreenInsets& SafeInsets() const { return safeInsets_; }
+  // What a notch or rounded corners hide of the window: screen canvases lay out inside the rest.
+  void SetSafeInsets(const ScreenInsets& insets) { safeInsets_ = insets; }
 
   // Each returns whether the position is over a raycast target, so that a joystick can leave
   // pointers that the widgets took alone.
@@ -92,6 +96,7 @@ class UiSystem : public WorldModule {
 
   World* world_;
   Vec2 screenSize_{1080.0f, 1920.0f};
+  ScreenInsets safeInsets_;
   std::vector<PointerState> pointers_;
   Ref<Component> focused_;
 };

@@ -6,7 +6,6 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/quat.h"
-#include "engine/particles/particle_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
@@ -18,34 +17,19 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "game/combatants/enemy_locator.h"
-#include "game/combatants/fighter_motion.h"
 #include "game/combatants/fighter_registry.h"
 #include "game/combatants/player.h"
 #include "game/match/game_manager.h"
-#include "game/presentation/hp_viewer.h"
-#include "game/weapons/automatic_rifle.h"
-#include "game/weapons/carabine.h"
-#include "game/weapons/flame_thrower.h"
-#include "game/weapons/rocket_gun.h"
-#include "game/weapons/shotgun.h"
-#include "game/weapons/submachine_gun.h"
 
 namespace gunrush {
 namespace {
 
-// Child indices from the root to the weapon holder, through the character's rig.
-constexpr int kWeaponChain[] = {0, 2, 0, 2, 0, 0, 2, 0, 0, 0, 1};
-constexpr std::string_view kSpawnBulletPath = "EnemyMain/SpawnBullet";
-constexpr std::string_view kRangePath = "EnemyMain/Range";
-constexpr std::string_view kNickNameChild = "NickName";
 constexpr std::string_view kPlayerName = "Player";
 constexpr std::string_view kFallbackNick = "Bot";
 constexpr std::string_view kLivingTag = "Enemy";
 constexpr std::string_view kInvisibleZoneName = "InvisibleZone";
 constexpr std::string_view kChargeProperty = "_TextScaller";
 
-// Ground probes: along the bot's own down, then straight down in world space for the tilt.
-constexpr float kGroundProbeLength = 1.0f;
 // Per-frame limit of the chase steering, in radians and in length; not scaled by frame time.
 constexpr float kSteerRadians = 1.0f;
 constexpr float kSteerLengthDelta = 1.0f;
@@ -67,57 +51,22 @@ constexpr float kWanderSpeedMax = 6.0f;
 constexpr float kWanderPauseMin = 1.0f;
 constexpr float kWanderPauseMax = 3.0f;
 constexpr float kWanderRetry = 1.0f;
-constexpr int kFirstTrick = 1;
-constexpr int kLastTrick = 3;
 // Entries of the target list closer than this to the bot are the bot itself.
 constexpr float kSelfDistance = 0.5f;
-constexpr double kNegatedRadToDeg = -57.29577951308232;
 
-const eng::Vec3 kHitEffectRise{0, 1, 0};
-constexpr float kDeathEffectUp = 2.0f;
-constexpr float kDeathEffectForward = 1.5f;
-constexpr float kRespawnFirstWait = 0.75f;
-constexpr float kRespawnSecondWait = 0.75f;
-constexpr float kRespawnReleaseWait = 0.5f;
-constexpr int kRespawnHp = 1;
-const eng::Vec3 kResurrectionAngles{-90, 0, 0};
-
-// One gun as the bot builds it: bots hit softer than the player's character.
-struct GunValues {
-  float range;
-  float speed;
-  int damage;
-  eng::Vec3 indicatorScale;
-  const char* animation;
-};
-constexpr GunValues kShotgunValues{7, 40, 4, {80, 50, 85}, "Long_Shot"};
-constexpr GunValues kSubmachineGunValues{8, 80, 6, {40, 50, 90}, "Short_Shot"};
-constexpr GunValues kCarabineValues{8, 50, 15, {20, 50, 85}, "Auto_Shot"};
-constexpr GunValues kAutomaticRifleValues{15, 50, 6, {42.5f, 50, 170}, "Auto_Shot"};
-constexpr GunValues kFlameThrowerValues{0, 0, 0, {115, 50, 100}, "Fire_Shot"};
-constexpr GunValues kRocketGunValues{20, 20, 100, {50, 50, 245}, "Rocket_Shot"};
-
-template <typename Gun>
-std::unique_ptr<Gun> MakeGun(std::shared_ptr<const eng::GameObject> bulletObj,
-                             const GunValues& values, IPlayer& owner) {
-  return std::make_unique<Gun>(std::move(bulletObj), values.range, values.speed, values.damage,
-                               values.indicatorScale, owner, std::string(values.animation));
-}
+constexpr FighterCore::Config kBotConfig{"Enemy", "EnemyMain", ArsenalSide::kBot, 1, 3, false};
 
 }  // namespace
 
-Enemy::Enemy() = default;
-// A copy is a fresh bot: everything it holds is built by its own start step.
-Enemy::Enemy(const Enemy& other) : eng::ComponentOf<Enemy>(other) {}
-Enemy::~Enemy() = default;
-
-eng::Transform& Enemy::GetRootTransform() const { return GetTransform(); }
-
-double Enemy::GetAngle(eng::Vec2 me, eng::Vec2 target) {
-  const double dy = static_cast<double>(target.y) - static_cast<double>(me.y);
-  const double dx = static_cast<double>(target.x) - static_cast<double>(me.x);
-  return std::atan2(dy, dx) * kNegatedRadToDeg;
+const IPlayer* ChaseTargetOf(const IPlayer& fighter) {
+  const Enemy* bot = fighter.GetRootTransform().Owner().GetComponent<Enemy>();
+  return bot != nullptr ? bot->target : nullptr;
 }
+
+Enemy::Enemy() : FighterCore(*this, Level, kBotConfig) {}
+Enemy::Enemy(const Enemy& other)
+    : eng::ComponentOf<Enemy>(other), FighterCore(*this, Level, kBotConfig) {}
+Enemy::~Enemy() = default;
 
 // --- Setup and arsenal ---
 
@@ -128,95 +77,30 @@ void Enemy::OnDisabled() {
 }
 
 void Enemy::OnStart() {
-  maxHp_ = kMaxHp;
+  ResetCore();
   globalVision = false;
   scanTimer_ = -1.0f;
   chaseTimer_ = 0.0f;
-  runSpeed_ = kRunSpeed;
   Level = 0;
   kills = 0;
   maxKills = kKillsPerLevel;
-  curHp_ = kMaxHp;
   target = nullptr;
   state_ = State::Walk;
-  isDie_ = false;
-  isGrounded_ = true;
-  isRamp_ = false;
   isRotate_ = false;
 
   FindLayout();
-  SubscribeSensor();
-  BuildGuns();
+  SubscribeSensor([this] { AutoShooting(); });
+  BuildArsenal();
   SetNick();
   EquipWeapon();
   SetEnemyList();
   StartSequence(BotRandomRotate());
 }
 
-void Enemy::FindLayout() {
-  eng::Transform& root = GetTransform();
-  animator_ = GetGameObject().GetComponentInChildren<eng::Animator>();
-  if (animator_ == nullptr) ReportMissing("an animator");
-  spawnBullet_ = root.Find(kSpawnBulletPath);
-  if (spawnBullet_ == nullptr) ReportMissing(kSpawnBulletPath);
-  shootRangeIndicator_ = root.Find(kRangePath);
-  rangeIndicator_ = shootRangeIndicator_ != nullptr ? &shootRangeIndicator_->Owner() : nullptr;
-  if (rangeIndicator_ == nullptr) ReportMissing(kRangePath);
-  WeaponGroup = &root;
-  for (const int index : kWeaponChain) {
-    WeaponGroup = WeaponGroup->Child(index);
-    if (WeaponGroup == nullptr) break;
-  }
-  if (WeaponGroup == nullptr) ReportMissing("the weapon holder");
-  rb_ = GetGameObject().GetComponent<eng::Rigidbody>();
-  if (rb_ == nullptr) ReportMissing("a rigid body on the root");
-  if (MainChild() == nullptr) ReportMissing("the main child");
-}
-
-void Enemy::SubscribeSensor() {
-  auto* locator = GetGameObject().GetComponentInChildren<EnemyLocator>();
-  if (locator == nullptr) {
-    ReportMissing("an EnemyLocator");
-    return;
-  }
-  // The sensor lives below this bot, so it never outlives the subscriber.
-  locator->EnemyDetection.Subscribe([this] { AutoShooting(); });
-}
-
-void Enemy::BuildGuns() {
-  const GameManager* manager = GameManager::instance;
-  if (manager == nullptr) ReportMissing("a match manager");
-  const auto templateOf = [manager](auto member) {
-    return manager != nullptr ? manager->*member : std::shared_ptr<const eng::GameObject>();
-  };
-  // Each template is read as its gun is built, in arsenal order.
-  shotgun = MakeGun<Shotgun>(templateOf(&GameManager::bullet), kShotgunValues, *this);
-  submachineGun =
-      MakeGun<SubmachineGun>(templateOf(&GameManager::bullet), kSubmachineGunValues, *this);
-  carabine = MakeGun<Carabine>(templateOf(&GameManager::bullet), kCarabineValues, *this);
-  automaticRifle =
-      MakeGun<AutomaticRifle>(templateOf(&GameManager::bullet), kAutomaticRifleValues, *this);
-  flamethrower =
-      MakeGun<FlameThrower>(templateOf(&GameManager::SniperBullet), kFlameThrowerValues, *this);
-  rocketGun = MakeGun<RocketGun>(templateOf(&GameManager::RocketBullet), kRocketGunValues, *this);
-  gunsList_ = {shotgun.get(),        submachineGun.get(), carabine.get(),
-               automaticRifle.get(), flamethrower.get(),  rocketGun.get()};
-}
-
 void Enemy::SetNick() {
-  GameManager* manager = GameManager::instance;
-  if (manager == nullptr) return;  // already reported by BuildGuns
-  const auto bar = manager->hpBarsList.find(static_cast<IPlayer*>(this));
-  eng::Transform* label = nullptr;
-  if (bar != manager->hpBarsList.end() && bar->second != nullptr) {
-    label = bar->second->GetTransform().Find(kNickNameChild);
-  }
-  auto* text = label != nullptr ? label->Owner().GetComponent<eng::Text>() : nullptr;
-  if (text == nullptr) {
-    ReportMissing("a health bar with a \"NickName\" label");
-    return;
-  }
-  std::vector<std::string>& pool = manager->nickList;
+  eng::Text* text = NameLabel();
+  if (text == nullptr) return;
+  std::vector<std::string>& pool = GameManager::instance->nickList;
   if (pool.empty()) {
     // More bots than names: the bot's place in its group still tells it apart.
     text->SetText(std::string(kFallbackNick) + std::to_string(GetTransform().SiblingIndex() + 1));
@@ -227,24 +111,10 @@ void Enemy::SetNick() {
   pool.erase(pool.begin() + index);
 }
 
-void Enemy::EquipWeapon() {
-  IGuns* gun = CurrentGun();
-  if (gun == nullptr) return;
-  eng::Transform* model = WeaponGroup != nullptr ? WeaponGroup->Child(Level) : nullptr;
-  eng::Transform* flash = model != nullptr ? model->Child(0) : nullptr;
-  gun->SetShootFireParticle(flash != nullptr ? flash->Owner().GetComponent<eng::ParticleSystem>()
-                                             : nullptr);
-  if (shootRangeIndicator_ != nullptr) {
-    shootRangeIndicator_->SetLocalScale(gun->GetRangeIndicatorScale());
-  }
-  if (Level >= 1) SetModelShown(Level - 1, false);
-  SetModelShown(Level, true);
-}
-
 void Enemy::LevelUp() {
   ++kills;
   NextKillEvent.Raise();
-  if (Level >= static_cast<int>(gunsList_.size()) - 1) return;
+  if (Level >= static_cast<std::int32_t>(GunsList().size()) - 1) return;
   if (kills < maxKills) return;
   ++Level;
   EquipWeapon();
@@ -255,7 +125,7 @@ void Enemy::LevelUp() {
 // --- Movement ---
 
 void Enemy::OnFrame() {
-  AnimatorController();
+  AnimatorController(true);
   if (isDie_) return;
   scanTimer_ += DeltaTime();
   CheckGround();
@@ -266,33 +136,6 @@ void Enemy::OnFrame() {
   if (state_ == State::Walk) ScanAround();
   if (state_ == State::Attack) AttackPlayer();
   if (state_ == State::Evade) Evade();
-}
-
-void Enemy::CheckGround() {
-  eng::Transform& transform = GetTransform();
-  const fighter_motion::GroundBelow below = fighter_motion::ProbeBelow(GetWorld(), transform);
-  const bool touching =
-      fighter_motion::GroundAlongDownAxis(GetWorld(), transform, below, kGroundProbeLength);
-  if (touching && !isGrounded_) {
-    isGrounded_ = true;
-    SetRangeIndicatorShown(true);
-  } else if (!touching && isGrounded_) {
-    isGrounded_ = false;
-    SetRangeIndicatorShown(false);
-  }
-
-  fighter_motion::FollowGround(transform, below, DeltaTime(), isRamp_);
-}
-
-void Enemy::SpeedControl() {
-  const fighter_motion::BoostStep step = fighter_motion::StepBoost(isGrounded_, isRamp_, runSpeed_);
-  AnimationState("BoostSpeed", step.boosted);
-  if (step.startFade) FadingSpeed(kFadeStartSpeed, kRunSpeed);
-  fighter_motion::LimitVelocity(rb_);
-}
-
-void Enemy::FadingSpeed(float startSpeed, float endSpeed) {
-  StartSequence(fighter_motion::FadeSpeed(GetWorld().GetTime(), runSpeed_, startSpeed, endSpeed));
 }
 
 void Enemy::BotEvadeObstacles() {
@@ -348,22 +191,6 @@ eng::Sequence Enemy::BotRandomRotate() {
     co_await eng::WaitSeconds(kWanderRetry);
   }
   StartSequence(BotRandomRotate());
-}
-
-void Enemy::AnimatorController() {
-  if (isGrounded_) {
-    AnimationState("isAir", false);
-    AnimationState("isMove", fighter_motion::IsRunning(rb_));
-  } else if (animator_ != nullptr && !animator_->GetBool("isAir")) {
-    AnimationState("isAir", true);
-  }
-}
-
-void Enemy::AnimationState(std::string_view animName, bool state) {
-  if (animator_ == nullptr) return;
-  if (animName == "isMove") animator_->SetBool("isMove", state);
-  fighter_motion::AnimateSharedState(*animator_, animName, state, CurrentGun(),
-                                     GetWorld().GetRandom(), kFirstTrick, kLastTrick);
 }
 
 // --- Targeting and attack ---
@@ -492,94 +319,45 @@ eng::Sequence Enemy::ChangeColorIndicator() {
 // --- Damage, death and respawn ---
 
 void Enemy::GetDamage(int damage, IPlayer& owner, const eng::Vec3& colPos) {
-  // A corpse still burns and still stands in a blast, but one death is counted once.
-  if (isDie_) return;
-  curHp_ -= damage;
-  playerGetDamageEvent_.Raise(*this, owner, curHp_, maxHp_);
-  if (curHp_ > 0) {
-    const GameManager* manager = GameManager::instance;
-    if (manager != nullptr && manager->hitParticle) {
-      GetWorld().Clone(*manager->hitParticle, colPos + kHitEffectRise,
-                       owner.GetRootTransform().Rotation());
-    }
-    return;
-  }
-  RunDeathSteps(owner);
+  if (TakeBlow(damage, owner, colPos)) RunDeathSteps(owner);
 }
 
 void Enemy::RunDeathSteps(IPlayer& owner) {
   // Listeners of the death notice still see the bot alive; the killer's credit sees it dead.
-  playerDeadEvent_.Raise(*this, owner);
+  PlayerDeadEvent().Raise(*this, owner);
   StopAllSequences();
   curHp_ = 1;
   isDie_ = true;
-  const eng::Transform& transform = GetTransform();
-  if (GameManager* manager = GameManager::instance) {
-    manager->DeathParticle(transform.Position() + transform.Up() * kDeathEffectUp +
-                           transform.Forward() * kDeathEffectForward);
-  }
-  if (eng::GameObject* main = MainChild()) {
-    main->SetTag(std::string(eng::GameObject::kUntagged));
-    main->SetLayer(kDeadLayer);
-  }
+  ShowDeathEffect();
+  MarkBodyDead();
   owner.LevelUp();
   if (GameManager* manager = GameManager::instance) manager->BotDied();
   AnimationState("Die", true);
   SetRangeIndicatorShown(false);
 }
 
-void Enemy::Respawn() { StartSequence(RespawnSequence()); }
+void Enemy::Respawn() {
+  StartSequence(RespawnSequence([this] { Revive(); }, [this] { Release(); }));
+}
 
-eng::Sequence Enemy::RespawnSequence() {
-  co_await eng::WaitSeconds(kRespawnFirstWait);
-  if (const GameManager* manager = GameManager::instance;
-      manager && manager->resurrectionParticle) {
-    GetWorld().Clone(*manager->resurrectionParticle, GetTransform().Position(),
-                     eng::Quat::Euler(kResurrectionAngles));
-  }
-  co_await eng::WaitSeconds(kRespawnSecondWait);
+void Enemy::Revive() {
   if (Level >= 1) {
-    // Equipping shows the new level's model and hides the one below it; the model of the level
-    // being lost would otherwise stay in the bot's hands.
-    SetModelShown(Level, false);
+    HideModel(Level);
     --Level;
     EquipWeapon();
   }
   AnimationState("Respawn", true);
   curHp_ = kRespawnHp;
   kills = 0;
-  if (eng::GameObject* main = MainChild()) {
-    main->SetTag(std::string(kLivingTag));
-    main->SetLayer(kLivingLayer);
-  }
-  co_await eng::WaitSeconds(kRespawnReleaseWait);
-  // A match won in the meantime keeps every fighter stopped.
-  const GameManager* manager = GameManager::instance;
-  if (manager == nullptr || !manager->isGameOver) isDie_ = false;
+  MarkBodyAlive(kLivingTag);
+}
+
+void Enemy::Release() {
   AnimationState("Respawn", false);
   SetRangeIndicatorShown(true);
 }
 
 // --- Helpers ---
-
-eng::GameObject* Enemy::MainChild() const {
-  eng::Transform* main = GetTransform().Child(0);
-  return main != nullptr ? &main->Owner() : nullptr;
-}
-
-IGuns* Enemy::CurrentGun() const {
-  if (Level < 0 || Level >= static_cast<int>(gunsList_.size())) return nullptr;
-  return gunsList_[static_cast<std::size_t>(Level)];
-}
-
-void Enemy::SetRangeIndicatorShown(bool shown) {
-  if (rangeIndicator_ != nullptr) rangeIndicator_->SetActive(shown);
-}
-
-void Enemy::SetModelShown(int level, bool shown) {
-  eng::Transform* model = WeaponGroup != nullptr ? WeaponGroup->Child(level) : nullptr;
-  if (model != nullptr) model->Owner().SetActive(shown);
-}
 
 eng::Material* Enemy::IndicatorMaterial() const {
   eng::Transform* drawn =
@@ -593,10 +371,5 @@ eng::Material* Enemy::IndicatorMaterial() const {
 }
 
 float Enemy::DeltaTime() const { return GetWorld().GetTime().DeltaTime(); }
-
-void Enemy::ReportMissing(std::string_view piece) const {
-  GetWorld().GetLog().Error("Enemy \"" + GetGameObject().Name() + "\": missing " +
-                            std::string(piece));
-}
 
 }  // namespace gunrush

@@ -1,5 +1,17 @@
 #pragma once
 
+// Words of the fighter layer, as this code uses them:
+// - IPlayer: any fighter, the player's character or a bot, not only the player. Everything that
+//   acts on a fighter from outside its class (guns, projectiles, flames, the match manager, the
+//   HUD) sees it through this interface.
+// - Enemy: a bot, the computer-driven fighter; not "an enemy of the player" (bots fight each
+//   other too).
+// - EnemyLocator: a fighter's detection sensor; it reports any living fighter that enters it,
+//   bot or player, and its owner then fires.
+// - GetDamage: deals damage to this fighter (it does not read a value): the one way to hurt a
+//   fighter, with the fighter credited with the blow and where it struck.
+// - FighterCore: what Player and Enemy share (fighter_core.h).
+
 #include "engine/core/event.h"
 #include "engine/core/vec3.h"
 
@@ -39,5 +51,9 @@ class IPlayer {
   virtual DamageEvent& PlayerGetDamageEvent() = 0;
   virtual DeadEvent& PlayerDeadEvent() = 0;
 };
+
+// The fighter `fighter` is chasing, or null: a bot chases one rival at a time, the player's
+// character nobody. The bullets' friendly-fire rule asks it.
+const IPlayer* ChaseTargetOf(const IPlayer& fighter);
 
 }  // namespace gunrush

@@ -1,14 +1,20 @@
 #include "game/match/game_manager.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "engine/ui/text.h"
 #include "game/combatants/enemy.h"
 #include "game/combatants/player.h"
+#include "game/match/effects_pool.h"
 #include "game/match/level.h"
 #include "game/match/nickname_pool.h"
+#include "game/match/roster.h"
+#include "game/match/template_store.h"
+#include "game/match/win_rule.h"
 #include "game/presentation/hp_viewer.h"
 #include "game/presentation/ui.h"
 
@@ -16,18 +22,7 @@ namespace gunrush {
 namespace {
 
 constexpr int kMatchFrameRate = 100;
-// With this many living bots or fewer after one of the player's kills, every bot sees the
-// whole arena.
-constexpr std::int32_t kGlobalVisionBelow = 5;
 const eng::Vec3 kBoomOffset{0, 1, 0};
-
-std::shared_ptr<const eng::GameObject> LoadTemplate(eng::World& world, std::string_view path) {
-  std::shared_ptr<const eng::GameObject> loaded = world.Resources().Load<eng::GameObject>(path);
-  if (!loaded)
-    world.GetLog().Error("missing template \"" + std::string(path) +
-                         "\": " + world.Resources().LastError());
-  return loaded;
-}
 
 }  // namespace
 
@@ -49,16 +44,18 @@ void GameManager::OnCreate() {
   enemiesGroup_ = enemies != nullptr ? &enemies->GetTransform() : nullptr;
   mapGroup_ = map != nullptr ? &map->GetTransform() : nullptr;
 
-  RocketExplosion = LoadTemplate(world, "Particles/RocketExplosion");
-  bullet = LoadTemplate(world, "bullet");
-  RocketBullet = LoadTemplate(world, "Rocket");
-  SniperBullet = LoadTemplate(world, "Sniper");
-  boomParticle = LoadTemplate(world, "Particles/BoomParticle");
-  hitParticle = LoadTemplate(world, "Particles/HitParticle");
-  deathParticle = LoadTemplate(world, "Particles/deathParticle");
-  smokePuffParticle = LoadTemplate(world, "Particles/SmokePuff");
-  confettiParticle = LoadTemplate(world, "Particles/Confetti");
-  resurrectionParticle = LoadTemplate(world, "Particles/Resurrection");
+  TemplateStore store = TemplateStore::Load(world);
+  RocketExplosion = std::move(store.rocketExplosion);
+  bullet = std::move(store.bullet);
+  RocketBullet = std::move(store.rocket);
+  SniperBullet = std::move(store.unusedProjectile);
+  boomParticle = std::move(store.boomParticle);
+  hitParticle = std::move(store.hitParticle);
+  deathParticle = std::move(store.deathParticle);
+  smokePuffParticle = std::move(store.smokePuffParticle);
+  confettiParticle = std::move(store.confettiParticle);
+  resurrectionParticle = std::move(store.resurrectionParticle);
+  gunTable = std::move(store.gunTable);
 
   instance = this;
   isGameOver = false;
@@ -75,6 +72,11 @@ void GameManager::OnCreate() {
 
 void GameManager::OnStart() {
   eng::World& world = GetWorld();
+  if (player == nullptr) {
+    world.GetLog().Error(
+        "missing player: no \"Player\" object with a Player; the match stays idle");
+    return;
+  }
   PlayerList.push_back(player);
   for (Enemy* bot : world.FindComponents<Enemy>()) PlayerList.push_back(bot);
   ui = std::make_unique<UI>(*player, *this);
@@ -90,34 +92,29 @@ void GameManager::OnRemoved() {
   if (instance == this) instance = nullptr;
 }
 
-std::int32_t GameManager::CountLivingBots() const {
-  std::int32_t alive = 0;
-  for (IPlayer* fighter : PlayerList) {
-    const Enemy* bot = fighter->GetRootTransform().Owner().GetComponent<Enemy>();
-    if (bot != nullptr && !bot->GetIsDie()) ++alive;
-  }
-  return alive;
-}
-
 void GameManager::CheckWinStatus() {
-  aliveCount_ = CountLivingBots();
-  if (aliveCount_ > kGlobalVisionBelow) return;
-  if (aliveCount_ >= 1) {
-    for (IPlayer* fighter : PlayerList) {
-      if (Enemy* bot = fighter->GetRootTransform().Owner().GetComponent<Enemy>()) {
-        bot->globalVision = true;
-      }
-    }
-    return;
+  const Roster roster(PlayerList);
+  aliveCount_ = roster.CountLivingBots();
+  switch (win_rule::Judge(aliveCount_)) {
+    case win_rule::AfterPlayersKill::kNothing:
+      return;
+    case win_rule::AfterPlayersKill::kGlobalVision:
+      roster.GiveGlobalVision();
+      return;
+    case win_rule::AfterPlayersKill::kWin:
+      GameWin();
+      return;
   }
-  GameWin();
 }
 
 void GameManager::BotDied() {
   // At the player's last kill the win has already come, through CheckWinStatus.
-  if (isGameOver || player == nullptr || player->GetIsDie()) return;
-  if (PlayerList.size() < 2 || CountLivingBots() > 0) return;
-  GameWin();
+  const Roster roster(PlayerList);
+  const bool playerAlive = player != nullptr && !player->GetIsDie();
+  if (win_rule::WinsAtBotDeath(isGameOver, playerAlive, roster.CountBots(),
+                               roster.CountLivingBots())) {
+    GameWin();
+  }
 }
 
 void GameManager::GameWin() {
@@ -133,9 +130,7 @@ void GameManager::GameOver(IPlayer& /*player*/, IPlayer& /*owner*/) {
   GameOverAnalyticsEvent.Raise(static_cast<std::int32_t>(std::trunc(time_)), false);
 }
 
-void GameManager::StopAllPlayer() {
-  for (IPlayer* fighter : PlayerList) fighter->SetIsDie(true);
-}
+void GameManager::StopAllPlayer() { Roster(PlayerList).StopAll(); }
 
 void GameManager::SetNickList() {
   for (const std::string_view name : kNicknames) nickList.emplace_back(name);
@@ -157,6 +152,13 @@ void GameManager::SetCanvasPlayer() {
   }
 }
 
+eng::Text* GameManager::NickNameLabel(const IPlayer& fighter) const {
+  const auto bar = hpBarsList.find(const_cast<IPlayer*>(&fighter));
+  if (bar == hpBarsList.end() || bar->second == nullptr) return nullptr;
+  eng::Transform* label = bar->second->GetTransform().Find("NickName");
+  return label != nullptr ? label->Owner().GetComponent<eng::Text>() : nullptr;
+}
+
 // --- Effects ---
 
 void GameManager::DeathParticle(const eng::Vec3& position) {
@@ -169,19 +171,7 @@ eng::Sequence GameManager::DeathParticleSequence(eng::Vec3 position) {
 }
 
 void GameManager::CreateSmokePuffParticle(const eng::Vec3& position, const eng::Quat& rotation) {
-  for (eng::ParticleSystem* puff : smokePuffParticlesObjPull) {
-    eng::GameObject& object = puff->GetGameObject();
-    if (object.ActiveSelf()) continue;
-    object.GetTransform().SetPosition(position);
-    object.SetActive(true);
-    puff->Play();
-    return;
-  }
-  if (!smokePuffParticle) return;
-  eng::GameObject& clone = GetWorld().Clone(*smokePuffParticle, position, rotation);
-  if (auto* system = clone.GetComponent<eng::ParticleSystem>()) {
-    smokePuffParticlesObjPull.push_back(system);
-  }
+  SmokePuffPool(smokePuffParticlesObjPull).Puff(GetWorld(), smokePuffParticle, position, rotation);
 }
 
 void GameManager::DieParticle(const eng::Vec3& position) {

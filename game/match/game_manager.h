@@ -11,11 +11,13 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/weapons/gun_table.h"
 
 namespace eng {
 class Camera;
 class GameObject;
 class ParticleSystem;
+class Text;
 class Transform;
 }  // namespace eng
 
@@ -29,6 +31,10 @@ class UI;
 // Runs one match in the match scene: finds the scene's parts, loads the shared templates, switches
 // on the level's arena and bot group, keeps the roster, decides win and loss, and offers the
 // pooled and delayed effects. Exactly one lives in the match scene, reachable through `instance`.
+//
+// A facade: the template store (TemplateStore), the roster and the win rule (Roster, win_rule)
+// and the smoke-puff pool (SmokePuffPool) are small pieces of their own, each testable alone; the
+// manager keeps their state in the public fields the rest of the game reads.
 class GameManager : public eng::ComponentOf<GameManager> {
  public:
   GameManager();
@@ -43,6 +49,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   eng::Event<std::int32_t, bool> GameOverAnalyticsEvent;
   // (level number, level count, level loop), raised once in the start step.
   eng::Event<std::int32_t, std::int32_t, std::int32_t> GameStartAnalyticsEvent;
+  // (where) A rocket's blast effect has just been placed: for what the player feels of it
+  // (the view's shake); nothing of the match listens.
+  eng::Event<eng::Vec3> BlastEvent;
 
   eng::Camera* cam = nullptr;
   // The manager of the loaded match scene; written in its creation step, cleared when it goes.
@@ -61,6 +70,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   std::shared_ptr<const eng::GameObject> smokePuffParticle;
   std::shared_ptr<const eng::GameObject> resurrectionParticle;
   std::shared_ptr<const eng::GameObject> confettiParticle;
+  // The fighters' arsenal, from content/resources/Guns.json; null where the content has none (the
+  // fighters then carry the standard guns).
+  std::shared_ptr<const GunTable> gunTable;
 
   // The health bar of each fighter. Fighters live as long as the match scene, as does this map.
   std::map<IPlayer*, HpViewer*> hpBarsList;
@@ -78,6 +90,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void CreateSmokePuffParticle(const eng::Vec3& position, const eng::Quat& rotation);
 
   float MatchTime() const { return time_; }
+  // The "NickName" label of the health bar bound to `fighter`, or null: the fighters write their
+  // names there and the kill feed reads them.
+  eng::Text* NickNameLabel(const IPlayer& fighter) const;
 
   // Called by a bot at the end of its death steps, once it is marked dead. A death that leaves
   // no bot alive while the player's fighter lives wins the match, whoever dealt it: with nobody
@@ -92,7 +107,6 @@ class GameManager : public eng::ComponentOf<GameManager> {
 
  private:
   void CheckWinStatus();
-  std::int32_t CountLivingBots() const;
   void GameWin();
   void GameOver(IPlayer& player, IPlayer& owner);
   void StopAllPlayer();

@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/combatants/player.h"
 
 namespace gunrush {
 
@@ -18,6 +19,19 @@ void CameraPlayer::OnStart() {
   }
   player = found->GetRef();
   offset_ = found->GetTransform().Position() - GetTransform().Position();
+  FollowGunLevel(found->GetComponent<Player>());
+}
+
+void CameraPlayer::FollowGunLevel(Player* fighter) {
+  if (fighter == nullptr) return;
+  seenGunLevel_ = fighter->gunLevel;
+  // The character may outlive the camera; the subscription ends with the camera.
+  gunLevelConnection_ = fighter->LevelChangeEvent.Connect([this, fighter] {
+    const std::int32_t level = fighter->gunLevel;
+    if (level > seenGunLevel_) ZoomIn();
+    if (level < seenGunLevel_) ZoomOut();
+    seenGunLevel_ = level;
+  });
 }
 
 void CameraPlayer::OnFrame() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "engine/core/connection.h"
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/scene/life_token.h"
@@ -10,6 +13,8 @@ class GameObject;
 }
 
 namespace gunrush {
+
+class Player;
 
 // The match camera: keeps its authored orientation and slides along with the player's
 // character at the offset it had at the start, drawing back when the player's gun gets better
@@ -28,9 +33,9 @@ class CameraPlayer : public eng::ComponentOf<CameraPlayer> {
   // The player's character; the start step finds it by name, replacing any authored value.
   eng::Ref<eng::GameObject> player;
 
-  // Moves the camera back, away from the character: called at every level-up.
+  // Moves the camera back, away from the character: at every level-up of its gun.
   void ZoomIn();
-  // Moves the camera closer: called when a respawn lowers the level.
+  // Moves the camera closer: when a respawn lowers the level.
   void ZoomOut();
 
  protected:
@@ -40,6 +45,8 @@ class CameraPlayer : public eng::ComponentOf<CameraPlayer> {
   void OnFrame() override;
 
  private:
+  // Listens to the character's gun level: a rise zooms in, a fall zooms out.
+  void FollowGunLevel(Player* fighter);
   void SmoothMove(float zoomVolume);
   // Overlapping zooms are not queued: each writes the offset every frame from its own ends, and
   // the last to run in a frame wins.
@@ -47,6 +54,8 @@ class CameraPlayer : public eng::ComponentOf<CameraPlayer> {
 
   // Character position minus camera position.
   eng::Vec3 offset_;
+  std::int32_t seenGunLevel_ = 0;
+  eng::Connection gunLevelConnection_;
 };
 
 }  // namespace gunrush

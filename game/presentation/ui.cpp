@@ -90,27 +90,26 @@ void UI::FindWidgets(eng::World& world) {
 }
 
 void UI::Subscribe() {
-  // Subscriptions are never removed; the token lets a raise that outlives the
-  // HUD (while the scene is torn down) find nothing to call instead of a freed
-  // object.
-  const std::weak_ptr<const bool> alive = alive_;
-  auto guarded = [this, alive](auto handler) {
-    return [this, alive, handler](auto&&... args) {
-      if (!alive.expired()) (this->*handler)(args...);
-    };
+  // Every subscription ends with the HUD: a raise that outlives it (while the scene is torn
+  // down) finds nothing to call instead of a freed object.
+  auto handle = [this](auto handler) {
+    return [this, handler](auto&&... args) { (this->*handler)(args...); };
   };
-  Player_->EnemyKilledEvent.Subscribe(guarded(&UI::ShowKills));
-  Player_->EnemyKilledEvent.Subscribe(guarded(&UI::ShowPoints));
-  Player_->LevelChangeEvent.Subscribe(guarded(&UI::ShowNextGun));
+  const auto keep = [this](eng::Connection connection) {
+    connections_.push_back(std::move(connection));
+  };
+  keep(Player_->EnemyKilledEvent.Connect(handle(&UI::ShowKills)));
+  keep(Player_->EnemyKilledEvent.Connect(handle(&UI::ShowPoints)));
+  keep(Player_->LevelChangeEvent.Connect(handle(&UI::ShowNextGun)));
   for (IPlayer* fighter : GM_->PlayerList) {
     if (fighter == nullptr) continue;
-    fighter->PlayerGetDamageEvent().Subscribe(guarded(&UI::ShowCurrentHp));
-    fighter->PlayerDeadEvent().Subscribe(guarded(&UI::AddKillStatus));
+    keep(fighter->PlayerGetDamageEvent().Connect(handle(&UI::ShowCurrentHp)));
+    keep(fighter->PlayerDeadEvent().Connect(handle(&UI::AddKillStatus)));
   }
-  GM_->GameOverEvent.Subscribe(guarded(&UI::ShowGameOverPanel));
-  GM_->GameWinEvent.Subscribe(guarded(&UI::ShowGameWinPanel));
-  if (btnRetry_ != nullptr) btnRetry_->onClick.Subscribe(guarded(&UI::RetryGame));
-  if (btnNextLevel_ != nullptr) btnNextLevel_->onClick.Subscribe(guarded(&UI::NextLevel));
+  keep(GM_->GameOverEvent.Connect(handle(&UI::ShowGameOverPanel)));
+  keep(GM_->GameWinEvent.Connect(handle(&UI::ShowGameWinPanel)));
+  if (btnRetry_ != nullptr) keep(btnRetry_->onClick.Connect(handle(&UI::RetryGame)));
+  if (btnNextLevel_ != nullptr) keep(btnNextLevel_->onClick.Connect(handle(&UI::NextLevel)));
 }
 
 void UI::ShowKills() {

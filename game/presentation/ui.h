@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/sequence/sequence.h"
 
 namespace eng {
@@ -85,8 +86,8 @@ class UI {
   // Oldest first.
   std::vector<std::string> killsPanelList_;
   std::int32_t pointsCount_ = 0;
-  // Expires with the HUD; every subscription checks it before calling in.
-  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  // The HUD's subscriptions, ended when it goes.
+  std::vector<eng::Connection> connections_;
 };
 
 }  // namespace gunrush

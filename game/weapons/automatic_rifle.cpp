@@ -2,9 +2,9 @@
 
 namespace gunrush {
 
-void AutomaticRifle::Shoot() { StartBurst(SprayBurst(kShotCount, kSpread)); }
+void AutomaticRifle::Shoot() { StartBurst(SprayBurst()); }
 
 // The spray plays the flash itself, at every third shot.
-void AutomaticRifle::CreateBullet(float x, float y, float z) { SpawnBullet(x, y, z); }
+void AutomaticRifle::CreateBullet(float x, float y, float z) { CloneBullet(x, y, z); }
 
 }  // namespace gunrush

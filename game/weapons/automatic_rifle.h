@@ -11,12 +11,10 @@ class AutomaticRifle : public GunBase {
   using GunBase::GunBase;
 
   void Shoot() override;
+  std::string_view Kind() const override { return "AutomaticRifle"; }
 
  private:
   void CreateBullet(float x, float y, float z) override;
-
-  static constexpr int kShotCount = 10;
-  static constexpr float kSpread = 5.0f;
 };
 
 }  // namespace gunrush

@@ -6,7 +6,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "game/combatants/enemy.h"
 #include "game/combatants/i_player.h"
 #include "game/match/game_manager.h"
 #include "game/weapons/projectile.h"
@@ -63,8 +62,8 @@ bool Bullet::IsIgnored(const eng::Contact& contact) const {
   if (body != nullptr && body == owner) return true;
   if (!playerBody || owner == nullptr) return false;
   // A bot that chases somebody else spares the player's character.
-  const Enemy* bot = owner->GetRootTransform().Owner().GetComponent<Enemy>();
-  return bot != nullptr && bot->target != nullptr && bot->target != body;
+  const IPlayer* chased = ChaseTargetOf(*owner);
+  return chased != nullptr && chased != body;
 }
 
 void Bullet::DamageStruck(const eng::Contact& contact) const {

@@ -10,14 +10,12 @@ class Carabine : public GunBase {
   using GunBase::GunBase;
 
   void Shoot() override;
+  std::string_view Kind() const override { return "Carabine"; }
 
  private:
   void CreateBullet(float x, float y, float z) override;
 
   eng::Sequence Burst();
-
-  static constexpr int kShotCount = 3;
-  static constexpr float kInterval = 0.3f;
 };
 
 }  // namespace gunrush

@@ -11,6 +11,7 @@ class FlameThrower : public GunBase {
   using GunBase::GunBase;
 
   void Shoot() override;
+  std::string_view Kind() const override { return "FlameThrower"; }
 
  private:
   void CreateBullet(float x, float y, float z) override;

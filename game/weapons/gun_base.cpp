@@ -4,6 +4,7 @@
 
 #include "engine/core/quat.h"
 #include "engine/particles/particle_system.h"
+#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/combatants/i_player.h"
@@ -17,12 +18,18 @@ GunBase::GunBase(std::shared_ptr<const eng::GameObject> bulletObj, float range, 
                  int damage, eng::Vec3 rangeIndicatorScale, IPlayer& player,
                  std::string animationName)
     : player_(player),
+      ownerRef_(RefTo(player)),
       bulletObj_(std::move(bulletObj)),
       range_(range),
       speed_(speed),
       damage_(damage),
       animationName_(std::move(animationName)),
       rangeIndicatorScale_(rangeIndicatorScale) {}
+
+eng::Ref<eng::Component> GunBase::RefTo(IPlayer& player) {
+  auto* component = dynamic_cast<eng::Component*>(&player);
+  return component != nullptr ? component->GetRef() : eng::Ref<eng::Component>();
+}
 
 void GunBase::PlayShootFire() const {
   if (shootFireParticle_ != nullptr) {
@@ -37,11 +44,11 @@ void GunBase::PlayShootFire() const {
   }
 }
 
-void GunBase::SpawnBullet(float x, float y, float z) const {
+void GunBase::CloneBullet(float x, float y, float z) const {
   if (Bullet* bullet = CloneProjectile<Bullet>(x, y, z)) bullet->owner = &player_;
 }
 
-void GunBase::SpawnRocket(float x, float y, float z) const {
+void GunBase::CloneRocket(float x, float y, float z) const {
   if (RocketBullet* rocket = CloneProjectile<RocketBullet>(x, y, z)) rocket->player = &player_;
 }
 
@@ -83,14 +90,27 @@ void GunBase::StartBurst(eng::Sequence burst) const {
   }
 }
 
-eng::Sequence GunBase::SprayBurst(int shotCount, float spread) {
-  for (int counter = 0; counter < shotCount; ++counter) {
-    if (counter % kSprayFlashEvery == 0) PlayShootFire();
+const FirePattern& GunBase::Pattern() const {
+  if (pattern_) return *pattern_;
+  for (const GunRow& row : StandardGunTable()) {
+    if (row.kind == Kind()) return row.pattern;
+  }
+  static const FirePattern single;
+  return single;
+}
+
+eng::Sequence GunBase::SprayBurst() {
+  // Copied: the burst outlives neither its gun nor its table, but a table may change under it.
+  const FirePattern pattern = Pattern();
+  const eng::Ref<eng::Component> owner = OwnerRef();
+  for (int counter = 0; counter < pattern.shots; ++counter) {
+    if (counter % pattern.flashEvery == 0) PlayShootFire();
     // Pitch is drawn before yaw; a single expression would leave the order to the compiler.
-    const float pitch = DrawSpread(spread);
-    const float yaw = DrawSpread(spread);
+    const float pitch = DrawSpread(pattern.spread);
+    const float yaw = DrawSpread(pattern.spread);
     CreateBullet(pitch, yaw, 0.0f);
-    co_await eng::WaitSeconds(kSprayInterval);
+    co_await eng::WaitSeconds(pattern.interval);
+    if (owner.Get() == nullptr) co_return;
   }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/vec3.h"
+#include "engine/scene/life_token.h"
 #include "engine/sequence/sequence.h"
+#include "game/weapons/gun_table.h"
 #include "game/weapons/i_guns.h"
 
 namespace eng {
+class Component;
 class GameObject;
 class ParticleSystem;
 class World;
@@ -41,25 +46,32 @@ class GunBase : public IGuns {
   const std::string& GetAnimationName() const override { return animationName_; }
   void SetAnimationName(std::string name) override { animationName_ = std::move(name); }
 
+  // How the gun fires: the arsenal hands it the gun table's row; a gun built on its own fires
+  // like the standard table's gun of its class.
+  void SetPattern(FirePattern pattern) { pattern_ = std::move(pattern); }
+  const FirePattern& Pattern() const;
+  // The class's registered name, as gun table rows give it.
+  virtual std::string_view Kind() const = 0;
+
  protected:
   // Plays the muzzle flash and the systems below it.
   void PlayShootFire() const;
   // Clones the template as a bullet or a rocket at the muzzle, as it stands now, and hands it
   // this gun's range, speed, damage and owner.
-  void SpawnBullet(float x, float y, float z) const;
-  void SpawnRocket(float x, float y, float z) const;
+  void CloneBullet(float x, float y, float z) const;
+  void CloneRocket(float x, float y, float z) const;
   // A spread angle drawn uniformly from -bound to bound degrees, both ends possible.
   float DrawSpread(float bound) const;
   // Starts a burst on the match manager; its first step runs within this call. Without a manager
-  // the burst is dropped with a warning.
+  // the burst is dropped with a warning. The manager outlives the fighter: a burst must end at the
+  // first step after its owner (and with it this gun) is gone, before touching the gun.
   void StartBurst(eng::Sequence burst) const;
 
-  // `shotCount` shots `kSprayInterval` apart, each turned by an independent pitch and yaw within
-  // `spread` degrees; the flash plays at every third shot, starting with the first.
-  eng::Sequence SprayBurst(int shotCount, float spread);
-
-  static constexpr float kSprayInterval = 0.05f;
-  static constexpr int kSprayFlashEvery = 3;
+  // The pattern's shots, its interval apart, each turned by an independent pitch and yaw within
+  // its spread; the flash plays at every flashEvery-th shot, starting with the first.
+  eng::Sequence SprayBurst();
+  // Whether the owner is still there, for the steps of a burst.
+  eng::Ref<eng::Component> OwnerRef() const { return ownerRef_; }
 
  private:
   // One shot along the muzzle's forward axis turned by x degrees of pitch (positive tilts it
@@ -67,12 +79,15 @@ class GunBase : public IGuns {
   virtual void CreateBullet(float x, float y, float z) = 0;
 
   eng::World* OwnerWorld() const;
+  // The owner component behind the fighter interface, as a reference that notices its removal.
+  static eng::Ref<eng::Component> RefTo(IPlayer& player);
   // The clone's component that takes the shot's values, or null (with a warning) when the owner
   // has no muzzle, the gun no template, or the template no such component.
   template <typename Projectile>
   Projectile* CloneProjectile(float x, float y, float z) const;
 
   IPlayer& player_;
+  eng::Ref<eng::Component> ownerRef_;
   eng::ParticleSystem* shootFireParticle_ = nullptr;
   std::shared_ptr<const eng::GameObject> bulletObj_;
   float range_;
@@ -80,6 +95,7 @@ class GunBase : public IGuns {
   int damage_;
   std::string animationName_;
   eng::Vec3 rangeIndicatorScale_;
+  std::optional<FirePattern> pattern_;
 };
 
 }  // namespace gunrush

@@ -13,7 +13,7 @@
 namespace gunrush {
 
 void RocketBullet::OnStart() {
-  maxParticleCount_ = 1;
+  explosionsLeft_ = 1;
   startPos_ = GetTransform().Position();
   isMissed_ = true;
 }
@@ -21,8 +21,8 @@ void RocketBullet::OnStart() {
 void RocketBullet::OnFrame() {
   if (!isMissed_) return;
   FlyForward(GetGameObject(), GetWorld().GetTime().DeltaTime() * speed, passing_);
-  if (IsBeyondRange(GetTransform(), startPos_, range) && maxParticleCount_ >= 1) {
-    --maxParticleCount_;
+  if (IsBeyondRange(GetTransform(), startPos_, range) && explosionsLeft_ >= 1) {
+    --explosionsLeft_;
     Explosion();
   }
 }
@@ -38,9 +38,9 @@ void RocketBullet::OnContactEnter(const eng::Contact& contact) {
     }
     isMissed_ = false;
     const eng::Vec3 colPos = StruckBodyPosition(contact);
-    if (maxParticleCount_ >= 1) {
+    if (explosionsLeft_ >= 1) {
       CloneExplosionEffect(colPos);
-      --maxParticleCount_;
+      --explosionsLeft_;
       Explosion();
     }
     // Every new contact hurts, the blast sphere's included: that is how the blast deals damage.
@@ -49,8 +49,8 @@ void RocketBullet::OnContactEnter(const eng::Contact& contact) {
     }
     return;
   }
-  if (struckObject.CompareTag(eng::GameObject::kUntagged) && maxParticleCount_ >= 1) {
-    --maxParticleCount_;
+  if (struckObject.CompareTag(eng::GameObject::kUntagged) && explosionsLeft_ >= 1) {
+    --explosionsLeft_;
     isMissed_ = false;
     Explosion();
     return;
@@ -85,6 +85,7 @@ void RocketBullet::CloneExplosionEffect(const eng::Vec3& position) const {
   const GameManager* manager = GameManager::instance;
   if (manager == nullptr || manager->RocketExplosion == nullptr) return;
   GetWorld().Clone(*manager->RocketExplosion, position, eng::Quat::Identity());
+  manager->BlastEvent.Raise(position);
 }
 
 }  // namespace gunrush

@@ -54,7 +54,8 @@ class RocketBullet : public eng::ComponentOf<RocketBullet> {
   void Explosion();
   void CloneExplosionEffect(const eng::Vec3& position) const;
 
-  int maxParticleCount_ = 1;
+  // Explosions the rocket may still make: one, then none.
+  int explosionsLeft_ = 1;
   bool isMissed_ = true;
   eng::Vec3 startPos_;
   // The collider of the last contact that changed nothing (the owner's body, a foreign tag), while

@@ -6,7 +6,7 @@ void RocketGun::Shoot() { CreateBullet(0.0f, 0.0f, 0.0f); }
 
 void RocketGun::CreateBullet(float x, float y, float z) {
   PlayShootFire();
-  SpawnRocket(x, y, z);
+  CloneRocket(x, y, z);
 }
 
 }  // namespace gunrush

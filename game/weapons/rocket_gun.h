@@ -10,6 +10,7 @@ class RocketGun : public GunBase {
   using GunBase::GunBase;
 
   void Shoot() override;
+  std::string_view Kind() const override { return "RocketGun"; }
 
  private:
   void CreateBullet(float x, float y, float z) override;

@@ -11,6 +11,7 @@ class Shotgun : public GunBase {
   using GunBase::GunBase;
 
   void Shoot() override;
+  std::string_view Kind() const override { return "Shotgun"; }
 
  private:
   void CreateBullet(float x, float y, float z) override;

@@ -2,9 +2,9 @@
 
 namespace gunrush {
 
-void SubmachineGun::Shoot() { StartBurst(SprayBurst(kShotCount, kSpread)); }
+void SubmachineGun::Shoot() { StartBurst(SprayBurst()); }
 
 // The spray plays the flash itself, at every third shot.
-void SubmachineGun::CreateBullet(float x, float y, float z) { SpawnBullet(x, y, z); }
+void SubmachineGun::CreateBullet(float x, float y, float z) { CloneBullet(x, y, z); }
 
 }  // namespace gunrush

@@ -11,12 +11,10 @@ class SubmachineGun : public GunBase {
   using GunBase::GunBase;
 
   void Shoot() override;
+  std::string_view Kind() const override { return "SubmachineGun"; }
 
  private:
   void CreateBullet(float x, float y, float z) override;
-
-  static constexpr int kShotCount = 15;
-  static constexpr float kSpread = 10.0f;
 };
 
 }  // namespace gunrush

@@ -127,7 +127,10 @@ TEST(CheckContent, EachBrokenItemIsOneLineNamingFileAndObject) {
   // The icons after the gap now stand at the wrong gun levels.
   EXPECT_TRUE(HasLine(lines, "resources/GunIcons: sprite 3 is \"4_FlameThrower\"", "gun order"))
       << Show(lines);
-  EXPECT_EQ(lines.size(), 5u) << Show(lines);
+  // The gun table names the icon it no longer finds.
+  EXPECT_TRUE(HasLine(lines, "resources/Guns.json: gun 3: field \"icon\"", "3_AutomaticRifle"))
+      << Show(lines);
+  EXPECT_EQ(lines.size(), 6u) << Show(lines);
 }
 
 struct BreakCase {
@@ -230,14 +233,53 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                   },
                   "scenes/Menu.json: \"Canvas/InputField/Text Area/Placeholder\": missing", ""},
+        BreakCase{"SoundFrequencyOutOfRange",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Sounds/Shotgun.json",
+                           [](json& sound) { sound["layers"][1]["frequency"] = 5; });
+                  },
+                  "resources/Sounds/Shotgun.json: layers[1].frequency: expected a number", ""},
+        BreakCase{"EmitterNamesAMissingSound",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Particles/RocketExplosion.json",
+                           [](json& blast) { blast["components"][0]["sound"] = "Boom"; });
+                  },
+                  "resources/Particles/RocketExplosion.json: \"RocketExplosion\": sound \"Boom\" "
+                  "not found",
+                  ""},
         BreakCase{"AnalyticsAfterManager",
                   [](const ContentCopy& c) {
                     c.Edit("scenes/Main.json", [](json& scene) {
                       json& objects = scene["objects"];
-                      std::iter_swap(objects.end() - 1, objects.end() - 2);
+                      const auto named = [&objects](const char* name) {
+                        return std::find_if(objects.begin(), objects.end(), [name](const json& o) {
+                          return o.value("name", "") == name;
+                        });
+                      };
+                      std::iter_swap(named("Analytics"), named("GameManager"));
                     });
                   },
                   "scenes/Main.json: the \"AnalyticsEventsHandler\" comes after", ""},
+        BreakCase{"GunOfNoKnownClass",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][2]["kind"] = "Musket"; });
+                  },
+                  "resources/Guns.json: gun 2: field \"kind\": no gun class \"Musket\"", ""},
+        BreakCase{"GunDamageNotANumber",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][0]["damage"]["bot"] = "four"; });
+                  },
+                  "resources/Guns.json: gun 0: field \"damage.bot\"", "whole number"},
+        BreakCase{"GunIconMissing",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][5]["icon"] = "5_Bazooka"; });
+                  },
+                  "resources/Guns.json: gun 5: field \"icon\": no sprite", "5_Bazooka"},
+        BreakCase{"GunTableMissing", [](const ContentCopy& c) { c.Remove("resources/Guns.json"); },
+                  "resources/Guns.json: missing", ""},
         BreakCase{"ControllerLosesAState",
                   [](const ContentCopy& c) {
                     c.Edit("resources/Animators/Fighter.json", [](json& controller) {
@@ -255,7 +297,27 @@ INSTANTIATE_TEST_SUITE_P(
                       controller["transitions"] = kept;
                     });
                   },
-                  "resources/Animators/Fighter.json: no state \"Fire_Shot\"", ""}),
+                  "resources/Animators/Fighter.json: no state \"Fire_Shot\"", ""},
+        // The game refuses these paths although each reaches a valid file, so the check must too.
+        BreakCase{"ControllerPathClimbsOutOfTheResources",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Characters/Bot.json", [](json& bot) {
+                      bot["components"][3]["controller"] = "../resources/Animators/Fighter";
+                    });
+                  },
+                  "resources/Characters/Bot.json: \"Bot\": resource path "
+                  "\"../resources/Animators/Fighter\"",
+                  "must be relative"},
+        BreakCase{
+            "SpritePathClimbsOutOfTheResources",
+            [](const ContentCopy& c) {
+              c.Edit("resources/Characters/Player.json", [](json& player) {
+                ChildAt(player, {0, 1, 0})["components"][0]["sprite"] = "../resources/UI/RangeFan";
+              });
+            },
+            "resources/Characters/Player.json: \"Player/PlayerMain/Range/RangeMarker\": "
+            "resource path \"../resources/UI/RangeFan\"",
+            "must be relative"}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -311,8 +311,28 @@ TEST(CommandLine, ReadsFlagsAndRefusesBadOnes) {
                                              {"--seed", "-1"},
                                              {"--time-limit", "nan"},
                                              {"--frobnicate"},
-                                             {"--replay", "a", "--record", "a"}}) {
-    EXPECT_TRUE(ParseCommandLine(bad).error) << bad[0];
+                                             {"--replay", "a", "--record", "a"},
+                                             {"--window", "960"},
+                                             {"--window", "960x"},
+                                             {"--window", "10x10"},
+                                             {"--window", "960x540x2"},
+                                             {"--shot", "arena5"}}) {
+    EXPECT_TRUE(ParseCommandLine(bad).error) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+  }
+}
+
+TEST(CommandLine, ReadsTheWindowsSizeAndReadout) {
+  const CommandLine line = ParseCommandLine({"--window", "960x540", "--show-fps"});
+  ASSERT_FALSE(line.error);
+  EXPECT_EQ(line.mode, Mode::kPlay);
+  EXPECT_EQ(line.windowWidth, 960);
+  EXPECT_EQ(line.windowHeight, 540);
+  EXPECT_TRUE(line.showFps);
+  EXPECT_FALSE(ParseCommandLine({"--shot", "arena4"}).error);
+  const std::string help = UsageText();
+  for (const char* mentioned :
+       {"F11", "F3", "Escape", "--window", "preferences.dat", "analytics.jsonl", "nickname"}) {
+    EXPECT_NE(help.find(mentioned), std::string::npos) << mentioned;
   }
   EXPECT_EQ(*ParseCommandLine({"--matches", "99999999999"}).error,
             "--matches needs a whole number from 1 to 2147483647; \"99999999999\" is out of range");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/fixtures/game_app_fixture.h"
+#include "app/fixtures/pin_in_front.h"
 #include "app/game_app.h"
 #include "app/match_session.h"
 #include "engine/physics/rigidbody.h"
@@ -26,49 +28,17 @@
 namespace gunrush {
 namespace {
 
-class MatchFlowTest : public ::testing::Test {
+class MatchFlowTest : public GameAppFixture {
  protected:
-  void SetUp() override { Level::Reset(); }
-  void TearDown() override { Level::Reset(); }
-
-  std::unique_ptr<GameApp> MakeApp(std::uint64_t seed = 7) {
-    GameAppOptions options;
-    options.preferencesFile = folder_ / "preferences.dat";
-    options.analyticsFile = folder_ / "analytics.jsonl";
-    options.seed = seed;
-    auto app = std::make_unique<GameApp>(options, log_);
-    return app;
-  }
-
   static std::string TextAt(eng::World& world, std::string_view path) {
     eng::GameObject* object = world.FindObject(path);
     const eng::Text* text = object != nullptr ? object->GetComponent<eng::Text>() : nullptr;
     return text != nullptr ? text->GetText() : "<missing " + std::string(path) + ">";
   }
-
-  std::vector<nlohmann::json> AnalyticsLines() const {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(folder_ / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-  }
-
-  std::ostringstream logText_;
-  eng::Log log_{logText_};
-  ScopedTempDir folder_;
 };
 
 int CountBullets(eng::World& world) {
   return static_cast<int>(world.FindComponents<Bullet>().size());
-}
-
-// Holds a bot still just in front of the player's muzzle, facing away so it cannot shoot back.
-void PinInFront(Enemy& bot, const Player& player) {
-  const eng::Transform& muzzle = *player.GetSpawnBullet();
-  eng::Transform& transform = bot.GetTransform();
-  transform.SetPosition(player.GetTransform().Position() + muzzle.Forward() * 3.0f);
-  transform.SetRotation(player.GetTransform().Rotation());
-  if (auto* body = bot.GetGameObject().GetComponent<eng::Rigidbody>()) body->SetVelocity({});
 }
 
 TEST_F(MatchFlowTest, TheRoadOfOneKill) {
@@ -173,19 +143,8 @@ TEST_F(MatchFlowTest, ALossGoesBackToTheMenuAndTheLevelReplays) {
   ASSERT_TRUE(app->Start("Main")) << logText_.str();
   eng::World& world = app->World();
   world.HeadlessFrame();
-  // Nobody steers the player, and a bot's blow brings it down a second into the match, so the
-  // loss does not hang on how a seed's fight goes.
-  const MatchReport report = PlayMatch(
-      world,
-      [](eng::World& w, std::int64_t frame) {
-        if (frame == 100) {
-          Player& player = *w.FindObject("Player")->GetComponent<Player>();
-          Enemy& bot = *w.FindComponents<Enemy>().front();
-          player.GetDamage(1'000'000, bot, player.GetRootTransform().Position());
-        }
-        return eng::Vec2{};
-      },
-      300.0);
+  // Nobody steers the player, and a bot's blow brings it down a second into the match.
+  const MatchReport report = LoseMatch(world, 100);
   ASSERT_EQ(report.outcome, MatchOutcome::kLoss);
   EXPECT_EQ(Level::LevelNumber(), 2);
   auto* retry = world.FindObject("Canvas/GameOverPanel/Button_Retry")->GetComponent<eng::Button>();

@@ -34,6 +34,8 @@ class GlTest : public testing::Test {
 
   static void Clear(float r, float g, float b) {
     glClearColor(r, g, b, 1.0f);
+    // Batches leave depth writes off; a clear writes depth only with them on.
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 

@@ -40,6 +40,7 @@ class SceneRenderTest : public GlTest {
   std::optional<LitShader> lit_;
   PrimitiveMeshes meshes_;
   DrawStats stats_;
+  GlState state_;
 };
 
 TEST_F(SceneRenderTest, DrawsAHundredLitBoxesInOneCall) {
@@ -55,7 +56,7 @@ TEST_F(SceneRenderTest, DrawsAHundredLitBoxesInOneCall) {
     }
   }
   Clear(0.1f, 0.2f, 0.4f);
-  lit_->Use(viewProjection, SunLighting{});
+  lit_->Use(state_, viewProjection, SunLighting{});
   boxes.Draw(stats_);
   EXPECT_EQ(stats_.drawCalls, 1);
   EXPECT_EQ(stats_.instances, 100);
@@ -92,7 +93,7 @@ TEST_F(SceneRenderTest, LightsFacesTurnedToTheSunMore) {
     SunLighting lighting;
     lighting.sunDirection = c.sunDirection;
     Clear(0.0f, 0.0f, 0.0f);
-    lit_->Use(viewProjection, lighting);
+    lit_->Use(state_, viewProjection, lighting);
     box.Draw(stats_);
     const RgbaImage image = Context().ReadPixels();
     const int topLight = Brightness(image.At(top.x, top.y));
@@ -113,11 +114,11 @@ TEST_F(SceneRenderTest, BlobShadowsDarkenTheGroundUnderAPointOnly) {
   ground.Add(Mat4::Trs({0.0f, -0.5f, 0.0f}, Quat::Identity(), {20.0f, 1.0f, 20.0f}),
              {0.7f, 0.7f, 0.7f, 1.0f});
   Clear(0.0f, 0.0f, 0.0f);
-  lit_->Use(viewProjection, SunLighting{});
+  lit_->Use(state_, viewProjection, SunLighting{});
   ground.Draw(stats_);
   shadows->Add({-1.5f, 0.0f, 0.0f}, 0.8f, 0.6f);
   shadows->Add({1.5f, 0.0f, 0.0f}, 0.8f, 0.6f);
-  shadows->Draw(viewProjection, stats_);
+  shadows->Draw(state_, viewProjection, stats_);
   EXPECT_EQ(stats_.drawCalls, 2);
   const RgbaImage image = Context().ReadPixels();
   const Pixel under = PixelOf(viewProjection, {1.5f, 0.0f, 0.0f});
@@ -140,8 +141,8 @@ TEST_F(SceneRenderTest, BillboardsFaceTheCameraInOneCall) {
     particles->Add(positions.back(), 0.3f, {1.0f, 0.9f, 0.1f, 1.0f});
   }
   Clear(0.0f, 0.0f, 0.0f);
-  particles->Draw(viewProjection, view.RowVector(0), view.RowVector(1), BillboardShape::kSoftDisc,
-                  stats_);
+  particles->Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
+                  BillboardShape::kSoftDisc, stats_);
   EXPECT_EQ(stats_.drawCalls, 1);
   EXPECT_EQ(stats_.instances, 50);
   const RgbaImage image = Context().ReadPixels();
@@ -173,7 +174,7 @@ class ScreenTextTest : public GlTest {
     const TextLine line = LayoutTextLine(*atlas_, text, {kWidth * 0.5f, kHeight * 0.5f}, style);
     Clear(0.0f, 0.0f, 0.0f);
     AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 1.0f, 1.0f, 1.0f});
-    quads_->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
+    quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
     return line;
   }
 
@@ -210,6 +211,7 @@ class ScreenTextTest : public GlTest {
   std::optional<GlyphAtlas> atlas_;
   const SurfaceMap screen_;
   DrawStats stats_;
+  GlState state_;
 };
 
 TEST_F(ScreenTextTest, DrawsMixedScriptTextInsideItsLineBox) {
@@ -257,7 +259,7 @@ TEST_F(ScreenTextTest, QuadsDrawInOrderAndFlatOnesNeverBreakARun) {
   AddTextLine(*quads_, *atlas_, line, screen_, {0.0f, 1.0f, 0.0f, 1.0f});
   EXPECT_EQ(quads_->QuadCount(), 4u);
   EXPECT_EQ(quads_->RunCount(), 1u);
-  quads_->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
   EXPECT_EQ(stats_.drawCalls, 1);
   const RgbaImage image = Context().ReadPixels();
   // y is up: the rectangle from y = 20 to 50 covers rows kHeight-50 .. kHeight-21 from the top.
@@ -269,6 +271,29 @@ TEST_F(ScreenTextTest, QuadsDrawInOrderAndFlatOnesNeverBreakARun) {
   EXPECT_GT(text.inside, 30);
 }
 
+// A frame's quad draws share one upload: each part draws only its own quads, with its own matrix,
+// even where a run could have gone on; quads added after an upload are drawn too.
+TEST_F(ScreenTextTest, PartsOfOneUploadDrawOnlyTheirOwnQuads) {
+  Clear(0.0f, 0.0f, 0.0f);
+  quads_->AddSolid(screen_.Corners({{10.0f, 20.0f}, {60.0f, 50.0f}}), {1.0f, 0.0f, 0.0f, 1.0f});
+  const QuadBatch::Part first = quads_->EndPart();
+  quads_->AddSolid(screen_.Corners({{10.0f, 20.0f}, {60.0f, 50.0f}}), {0.0f, 0.0f, 1.0f, 1.0f});
+  const QuadBatch::Part second = quads_->EndPart();
+  EXPECT_EQ(quads_->RunCount(), 2u);
+  // The second part moved right by 100 pixels, then the first where it was.
+  quads_->DrawPart(state_, second, ScreenPixels() * Mat4::Translation({100.0f, 0.0f, 0.0f}),
+                   QuadDepth::kIgnore, stats_);
+  quads_->DrawPart(state_, first, ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads_->AddSolid(screen_.Corners({{200.0f, 20.0f}, {250.0f, 50.0f}}), {0.0f, 1.0f, 0.0f, 1.0f});
+  quads_->DrawPart(state_, quads_->EndPart(), ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads_->Clear();
+  EXPECT_EQ(stats_.drawCalls, 3);
+  const RgbaImage image = Context().ReadPixels();
+  EXPECT_EQ(image.At(20, kHeight - 30), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(image.At(120, kHeight - 30), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(image.At(220, kHeight - 30), (Rgba8{0, 255, 0, 255}));
+}
+
 TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   // Rows from the top, as image files and sprites hold them: red above blue.
   const std::uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
@@ -277,7 +302,7 @@ TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   Clear(0.0f, 0.0f, 0.0f);
   quads_->Add(image, screen_.Corners({{100.0f, 100.0f}, {140.0f, 140.0f}}), UvRect{},
               {1.0f, 1.0f, 1.0f, 1.0f});
-  quads_->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
   const RgbaImage frame = Context().ReadPixels();
   // The quad's upper half (y 120..140, rows from the top kHeight-140..kHeight-121) is red.
   EXPECT_EQ(frame.At(120, kHeight - 130), (Rgba8{255, 0, 0, 255}));
@@ -298,7 +323,7 @@ TEST_F(SceneRenderTest, RendersASampleFrame) {
   const Mat4 viewProjection =
       Mat4::Perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.3f, 100.0f) * view;
   Clear(0.19f, 0.30f, 0.47f);
-  lit_->Use(viewProjection, SunLighting{});
+  lit_->Use(state_, viewProjection, SunLighting{});
   InstancedMeshBatch ground(meshes_.Get(PrimitiveMesh::kBox));
   ground.Add(Mat4::Trs({0.0f, -0.5f, 0.0f}, Quat::Identity(), {16.0f, 1.0f, 16.0f}),
              {0.45f, 0.55f, 0.35f, 1.0f});
@@ -321,14 +346,14 @@ TEST_F(SceneRenderTest, RendersASampleFrame) {
     }
     batch.Draw(stats_);
   }
-  shadows->Draw(viewProjection, stats_);
+  shadows->Draw(state_, viewProjection, stats_);
   for (int i = 0; i < 40; ++i) {
     const float t = static_cast<float>(i) * 0.37f;
     particles->Add({std::sin(t) * 1.5f, 2.5f + (i % 7) * 0.25f, std::cos(t) * 1.5f},
                    0.25f + (i % 3) * 0.1f, {1.0f, 0.55f + (i % 4) * 0.1f, 0.1f, 0.8f});
   }
-  particles->Draw(viewProjection, view.RowVector(0), view.RowVector(1), BillboardShape::kSoftDisc,
-                  stats_);
+  particles->Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
+                  BillboardShape::kSoftDisc, stats_);
   const SurfaceMap screen;
   quads->AddSolid(screen.Corners({{8.0f, kHeight - 40.0f}, {kWidth - 8.0f, kHeight - 8.0f}}),
                   {0.0f, 0.0f, 0.0f, 0.5f});
@@ -336,7 +361,7 @@ TEST_F(SceneRenderTest, RendersASampleFrame) {
       LayoutTextLine(*atlas, "Mr.Пер4ик killed LoL", {kWidth * 0.5f, kHeight - 24.0f},
                      {20.0f, HorizontalAlign::kCenter, VerticalAlign::kMiddle});
   AddTextLine(*quads, *atlas, line, screen, {1.0f, 1.0f, 1.0f, 1.0f});
-  quads->Draw(ScreenPixels(), QuadDepth::kIgnore, stats_);
+  quads->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
   // Ground, six meshes, shadows, particles, and the panel with its text in one run.
   EXPECT_EQ(stats_.drawCalls, 1 + 6 + 1 + 1 + 1);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,42 @@ TEST_F(SceneRendererTest, DrawsTheArenaUnderTheHudText) {
   EXPECT_EQ(yellowOutside, 0);
 }
 
+// The renderer keeps a label's layout from frame to frame: whatever the label changes shows on
+// the very next frame, exactly as a renderer seeing the label for the first time draws it.
+TEST_F(SceneRendererTest, ALabelsChangesShowOnTheNextFrameAsAFreshRendererDrawsThem) {
+  auto& layout =
+      *label_->GetGameObject().GetTransform().Parent()->Owner().GetComponent<RectLayout>();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"new text", [&] { label_->SetText("12/20"); }},
+      {"same length, new text", [&] { label_->SetText("13/20"); }},
+      {"new size", [&] { label_->fontSize = 90.0f; }},
+      {"new alignment", [&] { label_->horizontalAlign = Text::HorizontalAlign::kLeft; }},
+      {"new place",
+       [&] {
+         layout.sizeDelta = {400, 250};
+       }},
+      {"emptied", [&] { label_->SetText(""); }},
+  };
+  Render();
+  for (const auto& [what, change] : changes) {
+    const RgbaImage before = Context().ReadPixels();
+    change();
+    Render();
+    const RgbaImage kept = Context().ReadPixels();
+    std::string error;
+    SceneRendererOptions options;
+    options.fontFile = GUNRUSH_TEST_FONT;
+    const std::unique_ptr<SceneRenderer> fresh = SceneRenderer::Create(options, error);
+    ASSERT_NE(fresh, nullptr) << error;
+    fresh->Render(world_, {kWidth, kHeight});
+    EXPECT_NE(kept.pixels, before.pixels) << what << ": the change shows";
+    EXPECT_EQ(kept.pixels, Context().ReadPixels().pixels) << what;
+  }
+}
+
 TEST_F(SceneRendererTest, AWorldCanvasTurnedToTheCameraReadsLeftToRight) {
   // A plate like a health bar: red on its left half, blue on its right. One copy has its
   // forward axis on the camera (the way the game turns its bars), the other looks away.
@@ -218,6 +255,76 @@ TEST_F(SceneRendererTest, TheTouchJoystickShowsOnlyWhileHeld) {
   const DrawStats released = Render();
   EXPECT_EQ(ringBrightness(), without);
   EXPECT_EQ(held.drawCalls, released.drawCalls + 1) << "one texture for ring and knob";
+}
+
+TEST_F(SceneRendererTest, DrawingOnlyTouchesChangePixelsButNothingOfTheWorld) {
+  // An outline rims the label's glyphs with dark pixels over the ground as well as its panel.
+  GameObject& canvas = *world_.FindObject("Canvas");
+  GameObject& bare = Widget("Bare", canvas, {0, 0}, {0, 0}, {0, 0}, {500, 200});
+  Text& text = bare.AddComponent<Text>();
+  text.SetText("HEY");
+  text.fontSize = 150.0f;
+  text.color = {1, 1, 1, 1};
+  const auto dark = [](const Rgba8& p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+  Render();
+  const int without = CountIn(bare, dark);
+  text.outlineColor = {0, 0, 0, 1};
+  text.outlineWidth = 6.0f;
+  Render();
+  EXPECT_GT(CountIn(bare, dark), without + 50) << "the outline is drawn round the glyphs";
+
+  // The mesh flash lifts the drawn colour, the material keeps its own.
+  const Pixel box = PixelOf(ViewProjection(), {0.0f, 1.0f, 0.0f});
+  const int before = Brightness(Context().ReadPixels().At(box.x, box.y));
+  auto& mesh = *world_.FindObject("Box")->GetComponent<MeshRenderer>();
+  mesh.flash = 1.0f;
+  Render();
+  EXPECT_GT(Brightness(Context().ReadPixels().At(box.x, box.y)), before + 60);
+  EXPECT_FLOAT_EQ(mesh.GetMaterial().BaseColor().g, 0.1f);
+  mesh.flash = 0.0f;
+
+  // The camera's draw offset moves the view, not the camera.
+  Camera& camera = *world_.FindObject("Camera")->GetComponent<Camera>();
+  camera.drawOffset = {1.0f, 0.0f, 0.0f};
+  Render();
+  EXPECT_EQ(renderer_->LastFrame().camera.position, (kEye + Vec3{1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(camera.GetTransform().Position(), kEye);
+  camera.drawOffset = {};
+
+  // The overlay line shows in the top-left corner, over the HUD.
+  renderer_->SetOverlayText("60 fps");
+  Render();
+  const RgbaImage image = Context().ReadPixels();
+  int readout = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 90; ++x) {
+      const Rgba8 p = image.At(x, y);
+      readout += p.r > 200 && p.g > 200 && p.b > 100 && p.b < 200 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(readout, 20);
+  renderer_->SetOverlayText("");
+}
+
+TEST_F(SceneRendererTest, ATurnedImageDrawsItsPictureTurned) {
+  // A bar twice as wide as high, turned a quarter: it stands upright.
+  GameObject& canvas = *world_.FindObject("Canvas");
+  GameObject& bar = Widget("Bar", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 40});
+  Image& image = bar.AddComponent<Image>();
+  image.color = {1, 0, 1, 1};
+  image.rotationDegrees = 90.0f;
+  Render();
+  const RgbaImage pixels = Context().ReadPixels();
+  const auto isMagenta = [&pixels](int x, int y) {
+    const Rgba8 p = pixels.At(x, y);
+    return p.r > 200 && p.g < 60 && p.b > 200;
+  };
+  const int cx = kWidth / 2;
+  const int cy = kHeight / 2;
+  const int half =
+      static_cast<int>(ComputeRect(bar.GetTransform(), {kWidth, kHeight}).Size().x) / 2;
+  EXPECT_TRUE(isMagenta(cx, cy - half + 4)) << "reaches up";
+  EXPECT_FALSE(isMagenta(cx + half - 4, cy)) << "no longer reaches sideways";
 }
 
 // A fighter rig: an animator on the root, "Armature" below it, a leg and a head on top.

@@ -10,11 +10,13 @@ Run from anywhere; by default it writes into the repository's content/ folder. I
     content/scenes/Menu.json, content/scenes/Main.json
     content/resources/Characters/{Player,Bot}.json
     content/resources/{bullet,Rocket,Sniper}.json
+    content/resources/Guns.json
     content/resources/Particles/*.json
     content/resources/GunIcons/*.png, content/resources/UI/*.png
 
 and removes stale files in the folders it owns (Characters, Particles, GunIcons, UI). The animator
-controllers under resources/Animators are written by hand and left alone.
+controllers under resources/Animators and the sounds under resources/Sounds are written by hand and
+left alone; the objects here only name the sounds they play.
 
 The output is deterministic: the same script gives byte-identical files, so a diff of the content
 shows exactly what an edit here changed. Python 3 standard library only.
@@ -107,6 +109,16 @@ def comp(type_name, **fields):
     for key, value in fields.items():
         result[key] = value
     return result
+
+
+def sound_emitter(sound, trigger, **fields):
+    """Plays a sound of resources/Sounds from its object (engine/audio/sound_emitter.h)."""
+    return comp("SoundEmitter", sound=sound, trigger=trigger, **fields)
+
+
+# The sound each gun's muzzle effect plays when the gun fires it.
+GUN_SOUNDS = ["Shotgun", "SubmachineGun", "Carabine", "AutomaticRifle", "FlameThrower",
+              "RocketLaunch"]
 
 
 def obj(name, components=None, children=None, pos=None, rot=None, scale=None, tag=None,
@@ -288,9 +300,9 @@ GUN_COLORS = {
 }
 
 
-def muzzle_flash(z, big=False):
-    """The burst each shot shows at the barrel's end; the gun plays it."""
-    return obj("MuzzleFlash", [comp(
+def muzzle_flash(z, sound, big=False):
+    """The burst each shot shows at the barrel's end; the gun plays it, and with it its sound."""
+    return obj("MuzzleFlash", [sound_emitter(sound, "ParticlePlay"), comp(
         "ParticleSystem", duration=0.12, looping=False, playOnAwake=False,
         startLifetime=vec(0.05, 0.12), startSpeed=vec(2, 5) if not big else vec(3, 7),
         startSize=vec(0.15, 0.35) if not big else vec(0.4, 0.8),
@@ -314,6 +326,7 @@ def flame(z):
         emission={"rateOverTime": 60}, shape={"type": "Cone", "angle": 10, "radius": 0.05},
         simulationSpace="World", maxParticles=80)])
     return obj("Flame", [
+        sound_emitter(GUN_SOUNDS[FLAME_GUN_LEVEL], "ParticlePlay"),
         comp("ParticleSystem", duration=0.8, looping=False, playOnAwake=False,
              startLifetime=vec(0.5, 0.65), startSpeed=vec(14, 16), startSize=vec(0.4, 0.7),
              startColor={"min": rgb(1, 0.7, 0.2), "max": rgb(1, 0.4, 0.05)},
@@ -334,23 +347,23 @@ def gun_model(level):
     main = GUN_COLORS[name]
     parts = []
     if name == "Shotgun":
-        first = muzzle_flash(0.85)
+        first = muzzle_flash(0.85, GUN_SOUNDS[level])
         parts = [mesh("Barrel", "cylinder", DARK_STEEL, (0, 0.05, 0.45), (0.09, 0.4, 0.09), (90, 0, 0)),
                  mesh("Pump", "box", main, (0, -0.02, 0.5), (0.12, 0.1, 0.25)),
                  mesh("Stock", "box", main, (0, -0.02, -0.15), (0.12, 0.16, 0.4))]
     elif name == "SubmachineGun":
-        first = muzzle_flash(0.55)
+        first = muzzle_flash(0.55, GUN_SOUNDS[level])
         parts = [mesh("Body", "box", DARK_STEEL, (0, 0, 0.2), (0.12, 0.16, 0.45)),
                  mesh("Barrel", "cylinder", STEEL, (0, 0.03, 0.48), (0.06, 0.08, 0.06), (90, 0, 0)),
                  mesh("Magazine", "box", main, (0, -0.16, 0.22), (0.08, 0.22, 0.1))]
     elif name == "Carabine":
-        first = muzzle_flash(1.0)
+        first = muzzle_flash(1.0, GUN_SOUNDS[level])
         parts = [mesh("Barrel", "cylinder", DARK_STEEL, (0, 0.04, 0.55), (0.06, 0.45, 0.06), (90, 0, 0)),
                  mesh("Body", "box", main, (0, 0, 0.1), (0.12, 0.14, 0.5)),
                  mesh("Scope", "cylinder", STEEL, (0, 0.14, 0.15), (0.07, 0.15, 0.07), (90, 0, 0)),
                  mesh("Stock", "box", main, (0, -0.03, -0.25), (0.1, 0.16, 0.3))]
     elif name == "AutomaticRifle":
-        first = muzzle_flash(0.95)
+        first = muzzle_flash(0.95, GUN_SOUNDS[level])
         parts = [mesh("Body", "box", DARK_STEEL, (0, 0, 0.2), (0.13, 0.17, 0.6)),
                  mesh("Barrel", "cylinder", STEEL, (0, 0.03, 0.7), (0.06, 0.22, 0.06), (90, 0, 0)),
                  mesh("Magazine", "box", main, (0, -0.18, 0.28), (0.09, 0.26, 0.12), (15, 0, 0)),
@@ -361,7 +374,7 @@ def gun_model(level):
                  mesh("Nozzle", "cylinder", DARK_STEEL, (0, 0.05, 0.55), (0.08, 0.28, 0.08), (90, 0, 0)),
                  mesh("Tip", "cone", rgb(1, 0.8, 0.2), (0, 0.05, 0.85), (0.12, 0.1, 0.12), (90, 0, 0))]
     else:  # RocketGun
-        first = muzzle_flash(1.0, big=True)
+        first = muzzle_flash(1.0, GUN_SOUNDS[level], big=True)
         parts = [mesh("Tube", "cylinder", main, (0, 0.1, 0.35), (0.22, 0.6, 0.22), (90, 0, 0)),
                  mesh("Warhead", "cone", rgb(0.85, 0.15, 0.1), (0, 0.1, 0.98), (0.2, 0.1, 0.2), (90, 0, 0)),
                  mesh("Grip", "box", DARK_STEEL, (0, -0.1, 0.1), (0.08, 0.2, 0.1))]
@@ -371,11 +384,16 @@ def gun_model(level):
 
 def draw_gun_icon(level):
     """A 128 x 64 silhouette of the gun, pointing right, in the model's colours."""
-    name = GUNS[level]
+    c = Canvas2D(128, 64)
+    draw_gun_shapes(c, GUNS[level])
+    return png_bytes(c.width, c.height, c.pixels())
+
+
+def draw_gun_shapes(c, name):
+    """The gun's shapes on a canvas of 128 x 64 units (the web icons draw them larger)."""
     main = to_byte_color(GUN_COLORS[name])
     steel = to_byte_color(DARK_STEEL)
     light = shade(main, 1.25)
-    c = Canvas2D(128, 64)
     if name == "Shotgun":
         c.rect(46, 24, 120, 31, steel)
         c.rect(70, 32, 100, 38, main)
@@ -411,6 +429,12 @@ def draw_gun_icon(level):
         c.rect(8, 18, 16, 38, steel)
         c.rect(50, 36, 58, 50, steel)
         c.rect(70, 36, 78, 46, steel)
+
+
+def draw_edge_arrow():
+    """A 64 x 64 arrowhead pointing right (+x), for the HUD's arrows at the screen's edge."""
+    c = Canvas2D(64, 64)
+    c.polygon([(8, 8), (58, 32), (8, 56), (20, 32)], (255, 214, 60, 255))
     return png_bytes(c.width, c.height, c.pixels())
 
 
@@ -533,8 +557,9 @@ def health_bar(label, fill):
         comp("Canvas", renderMode="WorldSpace", worldUnitsPerPixel=0.01),
         comp("RectLayout", sizeDelta=vec(width, 70)),
     ], children=[
-        obj("NickName", [comp("Text", text=label, fontSize=30, horizontalAlign="Center",
-                              verticalAlign="Bottom", color=rgb(1, 1, 1)),
+        obj("NickName", [comp("Text", text=label, fontSize=36, horizontalAlign="Center",
+                              verticalAlign="Bottom", color=rgb(1, 1, 1),
+                              outlineColor=rgb(0, 0, 0, 1), outlineWidth=5.5),
                          comp("RectLayout", anchorMin=vec(0, 0.5), anchorMax=vec(1, 1),
                               sizeDelta=vec(0, 0))]),
         obj("Image_HpBack", [comp("Image", color=rgb(0.08, 0.08, 0.1, 0.85), raycastTarget=False),
@@ -612,6 +637,8 @@ def bullet_template():
         comp("Bullet"),
         comp("Rigidbody", mass=0.05, useGravity=False, isFast=True),
         comp("SphereCollider", radius=0.1),
+        # The bullet's first strike on a wall or the floor.
+        sound_emitter("HitWall", "Contact", contactTag="Untagged", maxPlays=1),
     ], children=[
         mesh("Tracer", "capsule", rgb(1, 0.85, 0.3), scale=(0.12, 0.2, 0.12), rot=(90, 0, 0),
              layer=LAYER_PROJECTILE),
@@ -644,7 +671,7 @@ def rocket_template():
 
 
 def effect(name, stop_action, burst, lifetime, speed, size, colors, shape, gravity=0.0,
-           duration=0.5, children=None, fade=None, rate=0):
+           duration=0.5, children=None, fade=None, rate=0, sound=None):
     color_min, color_max = colors
     system = comp(
         "ParticleSystem", duration=duration, looping=False, playOnAwake=True,
@@ -655,7 +682,8 @@ def effect(name, stop_action, burst, lifetime, speed, size, colors, shape, gravi
         shape=shape, simulationSpace="World", maxParticles=400, stopAction=stop_action)
     if fade is not None:
         system["colorOverLifetime"] = fade
-    return obj(name, [system], children=children)
+    sounds = [sound_emitter(sound, "Start")] if sound else []
+    return obj(name, sounds + [system], children=children)
 
 
 def fade_to(color_from, color_to):
@@ -678,7 +706,8 @@ def effect_templates():
         "RocketExplosion": effect(
             "RocketExplosion", "Remove", 60, (0.5, 1.0), (5, 11), (0.6, 1.6),
             (rgb(1, 0.55, 0.1), rgb(1, 0.9, 0.35)), {"type": "Sphere", "radius": 0.6},
-            fade=fade_to(rgb(1, 0.8, 0.3, 1), rgb(0.4, 0.1, 0.05, 0)), children=[smoke((0.5, 0.9))]),
+            fade=fade_to(rgb(1, 0.8, 0.3, 1), rgb(0.4, 0.1, 0.05, 0)), children=[smoke((0.5, 0.9))],
+            sound="RocketBlast"),
         "BoomParticle": effect(
             "BoomParticle", "Remove", 40, (0.4, 0.8), (4, 8), (0.5, 1.2),
             (rgb(1, 0.8, 0.2), rgb(1, 1, 0.6)), sphere,
@@ -943,17 +972,26 @@ def rect(anchor_min, anchor_max, pivot, size, position=(0, 0)):
                 pivot=vec(*pivot), sizeDelta=vec(*size), anchoredPosition=vec(*position))
 
 
+# Every label over the world wears this rim, so it reads on the white floor as well as the dark.
+OUTLINE = rgb(0.02, 0.03, 0.06, 0.9)
+
+
 def label(name, text, size, font, position=(0, 0), color=rgb(1, 1, 1), align="Center",
-          anchor=((0.5, 0.5), (0.5, 0.5)), pivot=(0.5, 0.5)):
-    return obj(name, [comp("Text", text=text, fontSize=font, horizontalAlign=align,
-                           verticalAlign="Middle", color=color),
-                      rect(anchor[0], anchor[1], pivot, size, position)])
+          anchor=((0.5, 0.5), (0.5, 0.5)), pivot=(0.5, 0.5), outline=None):
+    fields = dict(text=text, fontSize=font, horizontalAlign=align, verticalAlign="Middle",
+                  color=color)
+    if outline:
+        fields.update(outlineColor=OUTLINE, outlineWidth=outline)
+    return obj(name, [comp("Text", **fields), rect(anchor[0], anchor[1], pivot, size, position)])
 
 
-def button(name, caption, size, position, color):
+def button(name, caption, size, position, color, font=64, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
+           outline=None, extra=()):
     return obj(name, [comp("Image", color=color), comp("Button"),
-                      rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), size, position)],
-               children=[label("Text", caption, (0, 0), 64, anchor=((0, 0), (1, 1)))])
+                      sound_emitter("Click", "Click"), *extra,
+                      rect(anchor, anchor, pivot, size, position)],
+               children=[label("Text", caption, (0, 0), font, anchor=((0, 0), (1, 1)),
+                               outline=outline)])
 
 
 def screen_canvas(children):
@@ -991,7 +1029,10 @@ def menu_scene():
         label("NicknameLabel", "Nickname", (760, 70), 40, (0, 190), rgb(0.85, 0.88, 0.95), "Left"),
         input_field,
         button("Button", "Play", (520, 160), (0, -160), rgb(0.2, 0.75, 0.35)),
+        button("SoundToggle", "Sound: on", (420, 110), (0, -360), rgb(0.25, 0.3, 0.45), font=48,
+               extra=[comp("SoundToggle")]),
     ])
+    canvas["components"].append(comp("ScreenFit"))
     return {"objects": [
         camera("Main Camera", (0, 1, -10), (0, 0, 0), rgb(0.1, 0.14, 0.24)),
         canvas,
@@ -999,47 +1040,96 @@ def menu_scene():
     ]}
 
 
+def box(name, color, size, position, children, anchor=(0.5, 0.5), pivot=(0.5, 0.5), active=None):
+    return obj(name, [comp("Image", color=color, raycastTarget=False),
+                      rect(anchor, anchor, pivot, size, position)], children=children,
+               active=active)
+
+
+def results_panel(position):
+    """The match's results on an end panel: kills, time and gun on one line, the level's best
+    points below; the HUD's results component writes them."""
+    return box("Panel_Results", rgb(0.03, 0.04, 0.08, 0.96), (900, 190), position, [
+        label("Text_Results", "", (0, 0), 44, (0, 0), anchor=((0, 0.5), (1, 1)), outline=2),
+        label("Text_Best", "", (0, 0), 44, (0, 0), rgb(1, 0.85, 0.3), anchor=((0, 0), (1, 0.5)),
+              outline=2),
+    ])
+
+
+def hint(name, text, position, anchor, pivot=(0.5, 0.5)):
+    return box(name, rgb(0.03, 0.05, 0.1, 0.8), (760, 90), position, [
+        label("Text", text, (0, 0), 42, anchor=((0, 0), (1, 1)), outline=2),
+    ], anchor=anchor, pivot=pivot, active=False)
+
+
 def hud_canvas():
     kills = obj("Kills", [comp("Image", color=rgb(0, 0, 0, 0.45), raycastTarget=False),
                           rect((0, 1), (0, 1), (0, 1), (400, 130), (30, -40))], children=[
         label("Text_Kills", "0/2", (170, 110), 72, (-20, 0), anchor=((1, 0.5), (1, 0.5)),
-              pivot=(1, 0.5), align="Right"),
+              pivot=(1, 0.5), align="Right", outline=3),
         obj("Image_Kills", [comp("Image", sprite="GunIcons/0_Shotgun", preserveAspect=True, raycastTarget=False),
                             rect((0, 0.5), (0, 0.5), (0, 0.5), (192, 96), (16, 0))]),
     ])
     points = obj("Points", [comp("Image", color=rgb(0, 0, 0, 0.45), raycastTarget=False),
                             rect((1, 1), (1, 1), (1, 1), (300, 130), (-30, -40))], children=[
         label("Text_Points", "0", (180, 110), 72, (-20, 0), anchor=((1, 0.5), (1, 0.5)),
-              pivot=(1, 0.5), align="Right"),
+              pivot=(1, 0.5), align="Right", outline=3),
         label("Label_Points", "PTS", (90, 110), 40, (20, 0), rgb(1, 0.85, 0.3),
-              anchor=((0, 0.5), (0, 0.5)), pivot=(0, 0.5), align="Left"),
+              anchor=((0, 0.5), (0, 0.5)), pivot=(0, 0.5), align="Left", outline=2),
     ])
     lines = []
     for i in range(3):
-        lines.append(obj("KillLine_%d" % i, [comp("Image", color=rgb(0, 0, 0, 0.35 - 0.08 * i), raycastTarget=False),
+        # The row's box is drawn only while its label holds a line (the HUD's feed rows).
+        lines.append(obj("KillLine_%d" % i, [comp("Image", color=rgb(0, 0, 0, 0.5 - 0.08 * i), raycastTarget=False),
                                              rect((0.5, 1), (0.5, 1), (0.5, 1), (660, 56), (0, -i * 62))],
-                         children=[label("Text", "", (0, 0), 36, anchor=((0, 0), (1, 1)))]))
+                         children=[label("Text", "", (0, 0), 36, anchor=((0, 0), (1, 1)), outline=2)]))
     kill_panel = obj("KillPanel", [rect((0.5, 1), (0.5, 1), (0.5, 1), (660, 190), (0, -200))],
                      children=lines)
+    pause_button = button("Button_Pause", "II", (100, 110), (0, -50), rgb(0.05, 0.07, 0.12, 0.75),
+                          font=56, anchor=(0.5, 1), pivot=(0.5, 1), outline=2)
+    bots_left = label("Text_BotsLeft", "", (420, 60), 40, (0, -400), rgb(1, 0.92, 0.75),
+                      anchor=((0.5, 1), (0.5, 1)), pivot=(0.5, 1), outline=3)
     top_panel = obj("TopPanel", [rect((0, 1), (1, 1), (0.5, 1), (0, 420))],
-                    children=[kills, points, kill_panel])
+                    children=[kills, points, kill_panel, pause_button, bots_left])
+    arrows = obj("EdgeArrows", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
+        obj("Arrow_%d" % i, [comp("Image", sprite="UI/EdgeArrow", raycastTarget=False),
+                             rect((0, 0), (0, 0), (0.5, 0.5), (96, 96))], active=False)
+        for i in range(3)])
+    hints = obj("Hints", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
+        hint("Hint_Drag", "Drag here to run", (0, 560), (0.5, 0)),
+        hint("Hint_Fire", "You fire by yourself when a bot is in range", (0, -150), (0.5, 0.5)),
+        hint("Hint_NextGun", "2 kills = next gun", (30, -480), (0, 1), (0, 1)),
+    ])
     game_over = obj("GameOverPanel", [comp("Image", color=rgb(0.05, 0.02, 0.02, 0.7)),
                                       rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
-        label("Text_Title", "You were knocked out", (1000, 160), 84, (0, 260), rgb(1, 0.35, 0.3)),
-        button("Button_Retry", "Menu", (520, 160), (0, -120), rgb(0.85, 0.3, 0.25)),
+        label("Text_Title", "You were knocked out", (1000, 160), 84, (0, 300), rgb(1, 0.35, 0.3),
+              outline=3),
+        results_panel((0, 80)),
+        button("Button_Retry", "Menu", (440, 160), (-240, -140), rgb(0.85, 0.3, 0.25)),
+        button("Button_PlayAgain", "Play again", (440, 160), (240, -140), rgb(0.2, 0.75, 0.35)),
     ], active=False)
     win = obj("WinGamePanel", [comp("Image", color=rgb(0.02, 0.06, 0.15, 0.7)),
                                rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
-        label("Text_Title", "Victory!", (1000, 180), 120, (0, 420), rgb(1, 0.85, 0.25)),
-        obj("Panel_Murders", [comp("Image", color=rgb(0, 0, 0, 0.5), raycastTarget=False),
-                              rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (600, 240), (0, 120))], children=[
+        label("Text_Title", "Victory!", (1000, 180), 120, (0, 440), rgb(1, 0.85, 0.25), outline=3),
+        obj("Panel_Murders", [comp("Image", color=rgb(0.03, 0.04, 0.08, 0.96), raycastTarget=False),
+                              rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (600, 240), (0, 200))], children=[
             label("Text_TotalKills", "0", (0, 0), 110, (0, -20), anchor=((0, 0), (1, 0.75))),
             label("Label_TotalKills", "Points", (0, 0), 44, (0, 0), rgb(0.8, 0.85, 1),
                   anchor=((0, 0.7), (1, 1))),
         ]),
-        button("Button_Retry", "Next level", (560, 160), (0, -220), rgb(0.2, 0.75, 0.35)),
+        results_panel((0, -40)),
+        button("Button_Retry", "Next level", (560, 160), (0, -260), rgb(0.2, 0.75, 0.35)),
     ], active=False)
-    return screen_canvas([top_panel, game_over, win])
+    pause = obj("PausePanel", [comp("Image", color=rgb(0.02, 0.03, 0.08, 0.82)),
+                               rect((0, 0), (1, 1), (0.5, 0.5), (0, 0))], children=[
+        label("Text_Title", "Paused", (900, 160), 110, (0, 430), rgb(1, 1, 1), outline=3),
+        button("Button_Resume", "Resume", (600, 140), (0, 230), rgb(0.2, 0.75, 0.35)),
+        button("Button_Sound", "Sound: on", (600, 140), (0, 60), rgb(0.25, 0.35, 0.6), font=56),
+        button("Button_Vibration", "Vibration: on", (600, 140), (0, -110), rgb(0.25, 0.35, 0.6),
+               font=56),
+        button("Button_Menu", "Menu", (600, 140), (0, -280), rgb(0.85, 0.3, 0.25)),
+    ], active=False)
+    return screen_canvas([top_panel, hints, arrows, game_over, win, pause])
 
 
 def main_scene(arena_list):
@@ -1071,8 +1161,14 @@ def main_scene(arena_list):
         obj("HP"),
         main_camera,
         hud_canvas(),
+        obj("Sounds", [comp("MatchSounds")]),
         obj("Analytics", [comp("AnalyticsEventsHandler")]),
         obj("GameManager", [comp("GameManager")]),
+        # After the match manager, so its roster and HUD are there when these start: what the
+        # match shows beyond the HUD (layout, pause, arrows, hints, results, hit feedback).
+        obj("HudExtras", [comp("HudLayout"), comp("KillFeedRows"), comp("PauseMenu"),
+                          comp("EdgeArrows"), comp("MatchHints"), comp("MatchResults"),
+                          comp("HitFeedback")]),
     ]}
 
 
@@ -1116,12 +1212,38 @@ def generate():
     put_json("resources/bullet.json", bullet_template())
     put_json("resources/Rocket.json", rocket_template())
     put_json("resources/Sniper.json", obj("Sniper"))
+    put_json("resources/Guns.json", gun_table())
     for name, template in effect_templates().items():
         put_json("resources/Particles/%s.json" % name, template)
     for level, gun in enumerate(GUNS):
         files["resources/GunIcons/%d_%s.png" % (level, gun)] = draw_gun_icon(level)
     files["resources/UI/RangeFan.png"] = draw_range_fan()
+    files["resources/UI/EdgeArrow.png"] = draw_edge_arrow()
     return files
+
+
+def gun_table():
+    """The arsenal, one row per level: the class that fires it, its numbers and its names."""
+    def row(level, projectile, rng, speed, player, bot, scale, animation, pattern=None):
+        kind = GUNS[level]
+        entry = {"kind": kind, "projectile": projectile, "range": rng, "speed": speed,
+                 "damage": {"player": player, "bot": bot}, "rangeIndicatorScale": list(scale),
+                 "animation": animation, "model": kind, "icon": "%d_%s" % (level, kind)}
+        if pattern is not None:
+            entry["pattern"] = pattern
+        return entry
+    volley = [[0, 15], [0, 7.5], [0, 0], [0, -15], [0, -7.5],
+              [10, 10], [10, 5], [10, 0], [10, -5], [10, -10]]
+    return {"guns": [
+        row(0, "bullet", 7, 40, 10, 4, (80, 50, 85), "Long_Shot", {"offsets": volley}),
+        row(1, "bullet", 8, 80, 13, 6, (40, 50, 90), "Short_Shot",
+            {"shots": 15, "spread": 10, "interval": 0.05, "flashEvery": 3}),
+        row(2, "bullet", 8, 50, 38, 15, (20, 50, 85), "Auto_Shot", {"shots": 3, "interval": 0.3}),
+        row(3, "bullet", 15, 50, 15, 6, (42.5, 50, 170), "Auto_Shot",
+            {"shots": 10, "spread": 5, "interval": 0.05, "flashEvery": 3}),
+        row(4, "none", 0, 0, 0, 0, (115, 50, 100), "Fire_Shot"),
+        row(5, "rocket", 20, 20, 100, 100, (50, 50, 245), "Rocket_Shot"),
+    ]}
 
 
 def write(content_root, files):

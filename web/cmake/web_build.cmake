@@ -32,9 +32,14 @@ add_compile_options(-include "${CMAKE_CURRENT_LIST_DIR}/../compat/bit_cast.h")
 # The engine reports broken content and bad values by catching exceptions; emscripten leaves
 # them out unless asked (a throw would stop the page).
 option(GUNRUSH_WEB_EXCEPTIONS "Catch C++ exceptions in the web build" ON)
+# WebAssembly's own exception handling: a call that may throw costs nothing until it does. The
+# older JavaScript-based scheme routes every such call through a JavaScript trampoline, which
+# made the game's frame several times slower than the same code without it.
+set(GUNRUSH_WEB_EXCEPTION_FLAG "-fwasm-exceptions" CACHE STRING
+    "How the web build catches exceptions: -fwasm-exceptions or the older -fexceptions")
 if(GUNRUSH_WEB_EXCEPTIONS)
-  add_compile_options(-fexceptions)
-  add_link_options(-fexceptions)
+  add_compile_options(${GUNRUSH_WEB_EXCEPTION_FLAG})
+  add_link_options(${GUNRUSH_WEB_EXCEPTION_FLAG})
 endif()
 # Clang 14 with the pre-standard coroutine library warns at the first co_await of every file
 # (the warning is about its own future, not the code), and its recursion check mistakes a

@@ -4,8 +4,13 @@
 // hidden and shown again stops and resumes the match clock, and a reload shows the stored
 // nickname. Takes screenshots of the menu and the match, and measures the match's frame rate.
 //
+// Then the page as an installed phone app (app_checks.mjs: manifest, offline play, updates,
+// phone gestures, safe area, wake lock) and within a low-end phone's budget (budget_checks.mjs:
+// compressed serving, a slow network, a throttled CPU, the adaptive resolution).
+//
 // Usage: node browser_test.mjs [--site DIR] [--screenshots DIR] [--seconds N] [--seed N]
-//                              [--native-runner build/release/app/gunrush]
+//                              [--native-runner build/release/app/gunrush] [--docs]
+//   --docs   also refresh docs/installed-app.png
 // Exits 0 when every check passed; prints one line per check and the figures.
 
 import { execFileSync } from 'node:child_process';
@@ -13,9 +18,14 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
+
+import { audioChecks } from './audio_check.mjs';
+import { createSiteServer } from '../serve.mjs';
+import { appChecks } from './app_checks.mjs';
+import { budgetChecks, transferSizes } from './budget_checks.mjs';
+import { centreOf, check, collectErrors, debug, failures, setPageHidden, sleep, waitForDebug } from './page_helpers.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -27,10 +37,16 @@ function readArguments(argv) {
     seconds: 5,
     seed: 7,
     nativeRunner: null,
+    docs: false,
+    root,
   };
   for (let i = 0; i < argv.length; ++i) {
     const flag = argv[i];
     const value = argv[i + 1];
+    if (flag === '--docs') {
+      options.docs = true;
+      continue;
+    }
     if (flag === '--site') options.site = path.resolve(value);
     else if (flag === '--screenshots') options.screenshots = path.resolve(value);
     else if (flag === '--seconds') options.seconds = Number(value);
@@ -42,44 +58,7 @@ function readArguments(argv) {
   return options;
 }
 
-// --- A static server of our own, on a port the system picks ---
-
-const contentTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-};
-
-function serve(site) {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
 // --- Checks ---
-
-const failures = [];
-function check(condition, what, detail = '') {
-  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
-  if (!condition) failures.push(what);
-  return condition;
-}
 
 function chromiumOnPath() {
   for (const name of ['chromium', 'chromium-browser']) {
@@ -90,41 +69,6 @@ function chromiumOnPath() {
     }
   }
   throw new Error('no chromium on PATH (scripts/test-web installs Debian\'s)');
-}
-
-// Everything the page downloads, each file gzipped at the highest level, as a server would.
-function downloadSize(site) {
-  let raw = 0;
-  let gzipped = 0;
-  const files = [];
-  for (const name of fs.readdirSync(site).sort()) {
-    const bytes = fs.readFileSync(path.join(site, name));
-    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
-    raw += bytes.length;
-    gzipped += packed;
-    files.push(`${name} ${(packed / 1024).toFixed(0)} KiB`);
-  }
-  return { raw, gzipped, files };
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const debug = (page) => page.evaluate(() => Module.gunrushDebug());
-
-async function waitForDebug(page, predicate, what, timeout = 30000) {
-  const start = Date.now();
-  let state = null;
-  while (Date.now() - start < timeout) {
-    state = await page.evaluate(() => (window.Module && Module.gunrushDebug ? Module.gunrushDebug() : null));
-    if (state && predicate(state)) return state;
-    await sleep(50);
-  }
-  throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(state)}`);
-}
-
-async function centreOf(page, widget) {
-  const rect = await page.evaluate((p) => Module.gunrushWidgetRect(p), widget);
-  if (!rect) throw new Error(`no widget at ${widget}`);
-  return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
 }
 
 // One finger held at `from`, dragged to `to` in steps, held there for `holdMs`, then lifted.
@@ -141,16 +85,6 @@ async function drag(cdp, from, to, holdMs, whileHeld = async () => {}) {
   await sleep(holdMs);
   await whileHeld();
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
-// Sets what the page's visibility reads and raises visibilitychange, which is the page's own
-// signal (a hidden tab, a locked phone) and what the game's handler listens to.
-async function setPageHidden(page, hidden) {
-  await page.evaluate((isHidden) => {
-    Object.defineProperty(document, 'visibilityState', { value: isHidden ? 'hidden' : 'visible', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: isHidden, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
 }
 
 async function measureFrames(page, seconds) {
@@ -290,13 +224,16 @@ async function main() {
   }
   fs.mkdirSync(options.screenshots, { recursive: true });
 
-  const size = downloadSize(options.site);
-  check(size.gzipped <= 2 * 1024 * 1024, 'the page downloads at most 2 MB gzipped',
-        `${(size.gzipped / 1024 / 1024).toFixed(2)} MB gzipped, ${(size.raw / 1024 / 1024).toFixed(2)} MB raw: ${size.files.join(', ')}`);
+  const size = transferSizes(options.site);
+  check(size.gzip <= 0.6 * 1024 * 1024, 'the first visit downloads under 0.6 MB compressed',
+        `${(size.brotli / 1024 / 1024).toFixed(3)} MB with brotli, ${(size.gzip / 1024 / 1024).toFixed(3)} MB with gzip, ` +
+        `${(size.raw / 1024 / 1024).toFixed(2)} MB uncompressed: ${size.files.join(', ')}`);
 
-  const server = await serve(options.site);
+  const server = createSiteServer(options.site);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true });
+  options.executablePath = chromiumOnPath();
+  const browser = await chromium.launch({ executablePath: options.executablePath, headless: true });
   try {
     // A phone held upright: 390 x 844 CSS pixels at twice the density, touch only.
     const context = await browser.newContext({
@@ -310,6 +247,7 @@ async function main() {
     const pageErrors = [];
     page.on('console', (message) => consoleLines.push(message.text()));
     page.on('pageerror', (error) => pageErrors.push(String(error)));
+    const consoleErrors = collectErrors(page);
     const cdp = await context.newCDPSession(page);
 
     // The menu.
@@ -352,14 +290,26 @@ async function main() {
     // the world's +x and screen up its +z, as the camera looks.
     const { width, height } = page.viewportSize();
     const thumb = { x: width / 2, y: height * 0.78 };
+    // On a slow machine the page can lag the test: the last drag's run (or a ramp's boost) may
+    // still be under way, so each drag starts from a player that has come to rest.
+    const settledPosition = async () => {
+      let last = (await debug(page)).playerPosition;
+      for (let tries = 0; tries < 20; ++tries) {
+        await sleep(150);
+        const now = (await debug(page)).playerPosition;
+        if (Math.hypot(now[0] - last[0], now[2] - last[2]) < 0.05) return now;
+        last = now;
+      }
+      return last;
+    };
     const steer = async (offset, what, axis, sign, whileHeld) => {
-      const start = (await debug(page)).playerPosition;
+      const start = await settledPosition();
       let held = null;
       await drag(cdp, thumb, { x: thumb.x + offset.x, y: thumb.y + offset.y }, 500, async () => {
         held = await debug(page);
         await whileHeld?.();
       });
-      const end = (await debug(page)).playerPosition;
+      const end = await settledPosition();
       const moved = [end[0] - start[0], end[2] - start[2]];
       const along = moved[axis] * sign;
       const across = Math.abs(moved[1 - axis]);
@@ -419,10 +369,13 @@ async function main() {
 
     // Turned sideways: the canvas follows, still at the phone's pixels.
     await page.setViewportSize({ width: 844, height: 390 });
-    state = await waitForDebug(page, (s) => s.canvas[0] === 1688 && s.canvas[1] === 780, 'the landscape canvas', 5000)
-      .catch(() => debug(page));
-    check(state.canvas[0] === 1688 && state.canvas[1] === 780, 'turned to landscape, the canvas fills the screen',
-          `${state.canvas[0]} x ${state.canvas[1]}`);
+    // At the pixel ratio the frame budget allows (the adaptive resolution may have stepped down
+    // from the phone's 2 while the test held the page up).
+    const fillsLandscape = (s) => Math.abs(s.canvas[0] - 844 * s.pixelRatio) <= 1 && Math.abs(s.canvas[1] - 390 * s.pixelRatio) <= 1 &&
+      s.canvas[0] > s.canvas[1] && s.pixelRatio >= 1;
+    state = await waitForDebug(page, fillsLandscape, 'the landscape canvas', 5000).catch(() => debug(page));
+    check(fillsLandscape(state), 'turned to landscape, the canvas fills the screen',
+          `${state.canvas[0]} x ${state.canvas[1]} at ratio ${state.pixelRatio}`);
     await sleep(300);
     await page.screenshot({ path: path.join(options.screenshots, 'match-landscape.png') });
     await page.setViewportSize({ width: 390, height: 844 });
@@ -437,10 +390,16 @@ async function main() {
     await page.screenshot({ path: path.join(options.screenshots, 'menu-after-reload.png') });
 
     check(pageErrors.length === 0, 'no errors on the page', pageErrors.join(' | '));
+    check(consoleErrors.length === 0, 'no console errors', consoleErrors.join(' | '));
     await context.close();
 
     await desktopChecks(browser, url);
+    // --- sound (web/test/audio_check.mjs) ---
+    await audioChecks(browser, url, check);
+    // --- end of sound ---
     await noWebGl2Check(browser, url);
+    const budget = await budgetChecks({ browser, url, server, options });
+    await appChecks({ browser, url, server, options });
     console.log(`web:    ${figures.fps.toFixed(1)} frames per second, ${figures.msPerFrame.toFixed(2)} ms per frame over ` +
                 `${options.seconds} s of the match at ${figures.canvas[0]} x ${figures.canvas[1]} in headless Chromium ` +
                 `(WebGL 2 in software); of each frame ${figures.simulateMsPerFrame.toFixed(2)} ms simulating and ` +
@@ -452,6 +411,11 @@ async function main() {
                   `(${native.simulateMsPerFrame.toFixed(3)} ms per frame at 100 frames per second), headless runner, ` +
                   `so the browser simulates ${(figures.simulateMsPerGameSecond / native.simulateMsPerGameSecond).toFixed(1)} times slower`);
     }
+    const perFrame = (f) => `${f.ms.toFixed(2)} ms (${f.simulateMs.toFixed(2)} simulating, ${f.drawMs.toFixed(2)} drawing)`;
+    console.log(`budget: our CPU per frame ${perFrame(budget.cpu.plain)} unthrottled, ${perFrame(budget.cpu.throttled)} ` +
+                `with the CPU throttled 6 times; on 1.6 Mbit/s with 150 ms round trips the menu is up after ` +
+                `${budget.slow.seconds.toFixed(2)} s (${(budget.slow.transferred / 1024).toFixed(0)} KiB transferred); the first visit ` +
+                `downloads ${(size.brotli / 1024).toFixed(0)} KiB with brotli, ${(size.gzip / 1024).toFixed(0)} KiB with gzip`);
     console.log(`screenshots: ${options.screenshots}`);
   } finally {
     await browser.close();

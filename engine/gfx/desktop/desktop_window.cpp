@@ -42,6 +42,12 @@ Key ToKey(int key) {
       return Key::kHome;
     case GLFW_KEY_END:
       return Key::kEnd;
+    case GLFW_KEY_P:
+      return Key::kP;
+    case GLFW_KEY_F3:
+      return Key::kF3;
+    case GLFW_KEY_F11:
+      return Key::kF11;
     default:
       return Key::kUnknown;
   }
@@ -230,5 +236,20 @@ Viewport DesktopWindow::FramebufferSize() const {
 }
 
 bool DesktopWindow::IsMinimised() const { return isIconified_; }
+
+void DesktopWindow::ToggleFullscreen() {
+  GLFWwindow* window = window_.get();
+  if (glfwGetWindowMonitor(window) != nullptr) {
+    glfwSetWindowMonitor(window, nullptr, windowedPlace_[0], windowedPlace_[1], windowedPlace_[2],
+                         windowedPlace_[3], GLFW_DONT_CARE);
+    return;
+  }
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+  if (mode == nullptr) return;
+  glfwGetWindowPos(window, &windowedPlace_[0], &windowedPlace_[1]);
+  glfwGetWindowSize(window, &windowedPlace_[2], &windowedPlace_[3]);
+  glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
 
 }  // namespace eng::gl

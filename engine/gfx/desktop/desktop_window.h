@@ -46,6 +46,9 @@ class DesktopWindow {
   void SwapBuffers();
   Viewport FramebufferSize() const;
   bool IsMinimised() const;
+  // Fills the primary monitor, or goes back to the window's earlier place and size. The new
+  // framebuffer size arrives as a kResized event.
+  void ToggleFullscreen();
 
   ShaderDialect Dialect() const { return dialect_; }
   // "OpenGL ES 3.0 ..." or "3.3 ... core", as the driver names its version.
@@ -83,6 +86,8 @@ class DesktopWindow {
   bool isFocused_ = true;
   bool isIconified_ = false;
   bool isMouseDown_ = false;
+  // x, y, width, height of the window before it went fullscreen.
+  int windowedPlace_[4] = {0, 0, 540, 960};
 };
 
 }  // namespace eng::gl

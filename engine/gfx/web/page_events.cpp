@@ -45,6 +45,7 @@ Key KeyOfCode(std::string_view code) {
       {"Tab", Key::kTab},
       {"Home", Key::kHome},
       {"End", Key::kEnd},
+      {"KeyP", Key::kP},
   };
   for (const Mapping& mapping : kMappings) {
     if (mapping.code == code) return mapping.key;

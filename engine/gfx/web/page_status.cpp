@@ -20,6 +20,9 @@ EM_JS(void, CallPageMessage, (const char* message), {
     console.error(text);
   }
 });
+EM_JS(void, CallMatchState, (int running), {
+  if (typeof Module.gunrushMatchState === 'function') Module.gunrushMatchState(running !== 0);
+});
 // clang-format on
 
 }  // namespace
@@ -27,5 +30,7 @@ EM_JS(void, CallPageMessage, (const char* message), {
 void MarkPageReady() { CallPageReady(); }
 
 void ShowPageMessage(std::string_view message) { CallPageMessage(std::string(message).c_str()); }
+
+void SetMatchRunning(bool running) { CallMatchState(running ? 1 : 0); }
 
 }  // namespace eng::web

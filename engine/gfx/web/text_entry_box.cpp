@@ -129,7 +129,8 @@ TextEntryBox::Placement TextEntryBox::PlacementOf(const InputField& field, float
                      {rect.max.x * toCss, (screenHeight - rect.min.y) * toCss}};
   const Text* label = field.TextLabel();
   const Canvas* canvas = Canvas::RootOf(field.GetGameObject());
-  const float scale = canvas != nullptr ? canvas->ScaleFactor(ui_->ScreenSize()) : 1.0f;
+  const float scale =
+      canvas != nullptr ? canvas->ScaleFactor(ui_->SafeInsets().SafeSize(ui_->ScreenSize())) : 1.0f;
   if (label != nullptr) {
     placement.textInset =
         std::max(0.0f, (ui_->RectOf(label->GetTransform()).min.x - rect.min.x) * toCss);

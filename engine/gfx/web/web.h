@@ -10,6 +10,7 @@
 //   fetch (FetchTransport).
 // - RunMainLoop: the browser's animation frames as the game's frames; MarkPageReady and
 //   ShowPageMessage for the page around the canvas.
+// - InstallWebAudio: sound resumed at the first gesture, and its test hooks.
 
 #include "engine/gfx/web/fetch_transport.h"
 #include "engine/gfx/web/local_storage.h"
@@ -19,4 +20,5 @@
 #include "engine/gfx/web/stored_file.h"
 #include "engine/gfx/web/text_entry_box.h"
 #include "engine/gfx/web/web_analytics_client.h"
+#include "engine/gfx/web/web_audio.h"
 #include "engine/gfx/web/web_canvas.h"

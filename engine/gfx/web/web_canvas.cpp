@@ -1,11 +1,35 @@
 #include "engine/gfx/web/web_canvas.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace eng::web {
+namespace {
+
+// clang-format off
+// The canvas's size on the page and the safe-area insets, in CSS pixels: width, height, then the
+// insets' top, right, bottom and left. web/page_app.js keeps both up to date as the page changes
+// (a resize observer, resize events), so a frame reads numbers instead of asking the browser
+// for the layout; without them the layout is asked for.
+EM_JS(void, ReadPageLayout, (const char* selector, float* sides), {
+  var size = Module.gunrushCanvasSize;
+  if (!size) {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    var rect = canvas ? canvas.getBoundingClientRect() : { width: 0, height: 0 };
+    size = [rect.width, rect.height];
+  }
+  var insets = Module.gunrushSafeArea || [0, 0, 0, 0];
+  var out = sides >> 2;
+  HEAPF32[out] = +size[0] || 0;
+  HEAPF32[out + 1] = +size[1] || 0;
+  for (var i = 0; i < 4; ++i) HEAPF32[out + 2 + i] = +insets[i] || 0;
+});
+// clang-format on
+
+}  // namespace
 
 std::unique_ptr<WebCanvas> WebCanvas::Create(std::string selector, std::string& error) {
   EmscriptenWebGLContextAttributes attributes;
@@ -42,16 +66,25 @@ WebCanvas::WebCanvas(CreationKey, std::string selector, int context)
 
 WebCanvas::~WebCanvas() { emscripten_webgl_destroy_context(context_); }
 
+float WebCanvas::DevicePixelRatio() {
+  return static_cast<float>(std::max(emscripten_get_device_pixel_ratio(), 0.25));
+}
+
 bool WebCanvas::FitToPage() {
-  double cssWidth = 0.0;
-  double cssHeight = 0.0;
-  emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
-  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+  float layout[6] = {};
+  ReadPageLayout(selector_.c_str(), layout);
+  const double cssWidth = layout[0];
+  const double cssHeight = layout[1];
+  const double ratio = std::min<double>(DevicePixelRatio(), std::max(ratioLimit_, 0.25f));
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   // The ratio the rounded buffer really has, so pointer positions land on its pixels.
   pixelRatio_ = static_cast<float>(cssWidth > 0.0 ? width / cssWidth : ratio);
-  if (width == size_.width && height == size_.height) return false;
+  const ScreenInsets insets{layout[5] * pixelRatio_, layout[2] * pixelRatio_,
+                            layout[3] * pixelRatio_, layout[4] * pixelRatio_};
+  const bool insetsChanged = !(insets == safeInsets_);
+  safeInsets_ = insets;
+  if (width == size_.width && height == size_.height) return insetsChanged;
   emscripten_set_canvas_element_size(selector_.c_str(), width, height);
   size_ = {width, height};
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/scene_renderer.h"
+#include "engine/ui/screen_insets.h"
 
 namespace eng::web {
 
@@ -23,13 +24,20 @@ class WebCanvas {
   WebCanvas& operator=(const WebCanvas&) = delete;
 
   // Matches the drawing buffer to the canvas's size on the page times the pixel ratio, which
-  // change when the phone turns, the window is resized or the page is zoomed. True when the
-  // buffer changed size.
+  // change when the phone turns, the window is resized or the page is zoomed, and reads the
+  // safe-area insets the page found (Module.gunrushSafeArea). True when the buffer's size or the
+  // insets changed.
   bool FitToPage();
+  // The buffer's pixel ratio is the device's, or this limit when that is lower (fewer pixels
+  // to fill on a phone that cannot keep up); the next FitToPage applies it.
+  void LimitPixelRatio(float limit) { ratioLimit_ = limit; }
 
   gl::Viewport Size() const { return size_; }
   // Buffer pixels per CSS pixel.
   float PixelRatio() const { return pixelRatio_; }
+  static float DevicePixelRatio();
+  // What a notch or rounded corners hide, in buffer pixels from each edge.
+  const ScreenInsets& SafeInsets() const { return safeInsets_; }
   const std::string& Selector() const { return selector_; }
 
  private:
@@ -45,6 +53,8 @@ class WebCanvas {
   int context_;
   gl::Viewport size_;
   float pixelRatio_ = 1.0f;
+  float ratioLimit_ = 1000.0f;
+  ScreenInsets safeInsets_;
 };
 
 }  // namespace eng::web

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "game/match/level.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
 namespace {
@@ -27,8 +27,8 @@ TEST(LabHooks, TheCommandLineReadsSkillReportAndCompare) {
 }
 
 TEST(LabHooks, AHeadlessRunWritesItsReportOrSaysWhyNot) {
-  const std::filesystem::path page = std::filesystem::temp_directory_path() /
-                                     ("gunrush-lab-hooks-" + std::to_string(getpid()) + ".html");
+  const ScopedTempDir folder("gunrush-lab-hooks");
+  const std::filesystem::path page = folder / "run.html";
   RunnerOptions options;
   options.matches = 2;
   options.timeLimitSeconds = 20;
@@ -41,12 +41,11 @@ TEST(LabHooks, AHeadlessRunWritesItsReportOrSaysWhyNot) {
   const std::string html((std::istreambuf_iterator<char>(written)), {});
   EXPECT_NE(html.find("<svg"), std::string::npos);
   EXPECT_NE(html.find("2 matches, seed 1, skill average"), std::string::npos);
-  std::filesystem::remove(page);
   const std::string summary = out.str();
   const std::size_t lastLine = summary.find_last_of('\n', summary.size() - 2) + 1;
   EXPECT_EQ(summary.compare(lastLine, 7, "digest "), 0) << "the digest stays the last line";
 
-  options.reportFile = std::filesystem::temp_directory_path() / "no-such-folder" / "r.html";
+  options.reportFile = folder / "no-such-folder" / "r.html";
   EXPECT_EQ(RunHeadless(options, out, err), 2);
   EXPECT_NE(err.str().find("the report cannot be written"), std::string::npos) << err.str();
   Level::Reset();

@@ -1,7 +1,6 @@
 #include "app/lab/run_comparison.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "app/lab/compare_command.h"
 #include "game/match/level.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace gunrush::lab {
 namespace {
@@ -45,17 +45,7 @@ nlohmann::json Matches(const nlohmann::json& match) {
 
 class CompareFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The process id keeps apart runs of these tests side by side (two builds, two checkouts).
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gunrush-compare-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    Level::Reset();
-  }
+  void TearDown() override { Level::Reset(); }
 
   std::string Write(const std::string& name, const std::string& text) const {
     std::ofstream(folder_ / name) << text;
@@ -68,7 +58,7 @@ class CompareFiles : public ::testing::Test {
     return RunCompare(arguments, out_, err_);
   }
 
-  std::filesystem::path folder_;
+  ScopedTempDir folder_{"gunrush-compare"};
   std::ostringstream out_;
   std::ostringstream err_;
 };

@@ -481,6 +481,21 @@ TEST_F(ContentLoaderTest, SceneNamesAndTemplatePathsStayInsideTheContentFolder) 
   EXPECT_EQ(world_.Resources().Load<GameObject>("../scenes/Good"), nullptr);
 }
 
+TEST_F(ContentLoaderTest, TheResourceStoreFollowsTheContentFilesPathRule) {
+  // Every spelling here reaches an existing file; only the plain one is the resource's name.
+  Write("resources/Kit/Box.json", R"({"name": "Box"})");
+  std::string error;
+  ASSERT_NE(loader_.BuildTemplate("Kit/Box", error), nullptr) << error;
+  ASSERT_NE(world_.Resources().Load<GameObject>("Kit/Box"), nullptr);
+  for (const char* path : {"Kit//Box", "./Kit/Box", "Kit/./Box", "Kit/../Kit/Box"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(loader_.BuildTemplate(path, error), nullptr);
+    EXPECT_EQ(world_.Resources().Load<GameObject>(path), nullptr);
+    EXPECT_NE(world_.Resources().LastError().find("resource path"), std::string::npos)
+        << world_.Resources().LastError();
+  }
+}
+
 TEST_F(ContentLoaderTest, HostileBytesAreRefusedWithoutACrash) {
   const std::vector<std::string> inputs = {
       "",

@@ -116,5 +116,60 @@ TEST(Event, CopiesStartWithoutTheOriginalsListeners) {
   EXPECT_EQ(calls, 2);  // moving, unlike copying, carries the listeners along
 }
 
+TEST(EventConnection, EndsTheSubscriptionWhenItGoesAndCanBeMoved) {
+  Event<int> event;
+  std::vector<int> calls;
+  Connection kept;
+  {
+    Connection scoped = event.Connect([&calls](int value) { calls.push_back(value); });
+    EXPECT_TRUE(scoped.Connected());
+    event.Raise(1);
+    kept = std::move(scoped);  // the subscription follows the handle, not the scope
+  }
+  event.Raise(2);
+  EXPECT_TRUE(kept.Connected());
+  kept = event.Connect([&calls](int value) { calls.push_back(-value); });  // ends the first
+  event.Raise(3);
+  kept.Disconnect();
+  event.Raise(4);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, -3}));
+  EXPECT_FALSE(kept.Connected());
+  EXPECT_TRUE(event.Empty());
+  EXPECT_FALSE(event.Connect(nullptr).Connected());
+}
+
+TEST(EventConnection, OutlivingItsEventIsHarmless) {
+  Connection connection;
+  {
+    Event<> event;
+    connection = event.Connect([] {});
+  }
+  EXPECT_FALSE(connection.Connected());
+  connection.Disconnect();  // and so is ending it, twice over when it goes
+}
+
+TEST(EventConnection, DisconnectingDuringARaiseSkipsTheEndedForTheRestOfIt) {
+  Event<> event;
+  std::vector<std::string> calls;
+  Connection self;
+  Connection later;
+  self = event.Connect([&] {
+    calls.push_back("self");
+    self.Disconnect();   // its own, while it runs
+    later.Disconnect();  // and one the raise has not reached yet
+    // A new connection during the raise must neither be called now nor sweep the list the raise
+    // is walking.
+    event.Subscribe([&calls] { calls.push_back("new"); });
+  });
+  event.Subscribe([&calls] { calls.push_back("kept"); });
+  later = event.Connect([&calls] { calls.push_back("later"); });
+  event.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"self", "kept"}));
+  calls.clear();
+  event.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"kept", "new"}));
+  EXPECT_EQ(event.Count(), 2u);
+}
+
 }  // namespace
 }  // namespace eng

@@ -256,6 +256,97 @@ TEST(PhysicsSensors, ReportEachEntryOnceAndAnewAfterBeingSwitchedOffAndOn) {
   EXPECT_EQ(visitor.GetTransform().Position(), Vec3(0, 0, -1));
 }
 
+// A sensor on a marker that its first report hides, and three visitors that enter it together.
+struct HidingSensorScene {
+  PhysicsScene scene;
+  GameObject& marker = scene.Object("Range", {0, 0, 0});
+  GameObject& sensor = scene.Object("Sensor", {}, &marker.GetTransform(), 12);
+  ContactRecorder& locator = sensor.AddComponent<ContactRecorder>();
+  std::vector<GameObject*> visitors;
+
+  HidingSensorScene() {
+    BoxCollider& volume = sensor.AddComponent<BoxCollider>();
+    volume.SetSize({6, 4, 6});
+    volume.SetTrigger(true);
+    for (int i = 0; i < 3; ++i) {
+      GameObject& visitor = scene.Object("Visitor" + std::to_string(i), {0, 0, -50}, nullptr, 8);
+      scene.Body(visitor, 1.0f, false).SetKinematic(true);
+      visitor.AddComponent<SphereCollider>().SetRadius(0.3f);
+      visitor.AddComponent<ContactRecorder>();
+      visitors.push_back(&visitor);
+    }
+    scene.Frames(4);
+  }
+  void EnterTogether() {
+    for (std::size_t i = 0; i < visitors.size(); ++i) {
+      visitors[i]->GetComponent<Rigidbody>()->Teleport({static_cast<float>(i) - 1.0f, 0, 1});
+    }
+    scene.Frames(2);
+  }
+  std::size_t Heard(std::size_t visitor) const {
+    return visitors[visitor]->GetComponent<ContactRecorder>()->sensed.size();
+  }
+};
+
+TEST(PhysicsSensors, ASensorHiddenByItsFirstReportHearsEveryEntryOfThatStep) {
+  HidingSensorScene s;
+  s.locator.onSensor = [&s](Collider&) { s.marker.SetActive(false); };
+  s.EnterTogether();
+  ASSERT_EQ(s.locator.sensed.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.locator.sensed[i], s.visitors[i]->GetComponent<Collider>());
+    EXPECT_EQ(s.Heard(i), 1u) << "visitor " << i;
+  }
+  // Shown again with everyone still inside: each is a new entry, and each is heard again.
+  s.marker.SetActive(true);
+  s.scene.Frames(2);
+  EXPECT_EQ(s.locator.sensed.size(), 6u);
+}
+
+TEST(PhysicsSensors, NothingGoesToWhatAnEarlierReportRemovedOrSwitchedOnAgain) {
+  {
+    SCOPED_TRACE("removed");
+    HidingSensorScene s;
+    s.locator.onSensor = [&s](Collider&) {
+      s.marker.SetActive(false);
+      s.scene.world.Remove(*s.visitors[2]);
+    };
+    s.EnterTogether();
+    ASSERT_EQ(s.locator.sensed.size(), 2u);
+    EXPECT_EQ(s.locator.sensed[1], s.visitors[1]->GetComponent<Collider>());
+  }
+  {
+    SCOPED_TRACE("the sensor removed");
+    HidingSensorScene s;
+    int reports = 0;  // the locator is freed with the sensor at the end of the frame
+    s.locator.onSensor = [&](Collider&) {
+      ++reports;
+      s.scene.world.Remove(s.marker);
+    };
+    s.EnterTogether();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(s.Heard(0), 0u) << "the sensor's own report removed it";
+    EXPECT_EQ(s.Heard(1) + s.Heard(2), 0u);
+  }
+  {
+    SCOPED_TRACE("switched on again");
+    HidingSensorScene s;
+    int reports = 0;
+    s.locator.onSensor = [&](Collider&) {
+      if (++reports > 1) return;
+      s.marker.SetActive(false);
+      s.marker.SetActive(true);
+    };
+    s.EnterTogether();
+    EXPECT_EQ(s.locator.sensed.size(), 1u);
+    // What was left of the first step's entries is dropped: the next step reports them all anew,
+    // the first visitor's included (its own side had not heard it yet).
+    s.scene.Frames(2);
+    EXPECT_EQ(s.locator.sensed.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.Heard(i), 1u) << "visitor " << i;
+  }
+}
+
 TEST(PhysicsSensors, ASensorOnABodyReportsStaticCollidersAndRespectsLayers) {
   PhysicsScene scene;
   scene.physics.SetLayersCollide(12, 10, false);
@@ -366,6 +457,56 @@ TEST(PhysicsFastBodies, AGrownBlastSphereReachesEveryBodyAndMovesNone) {
         << "fighter " << i;
   }
   EXPECT_NEAR(Vec3::Distance(rocket.GetTransform().Position(), {0, 1, 0}), 0.0f, 1e-4f);
+}
+
+GameObject& ThinTrigger(PhysicsScene& scene, const Vec3& center, const Vec3& size) {
+  GameObject& trigger = scene.Object("Gate", center, nullptr, 12);
+  BoxCollider& box = trigger.AddComponent<BoxCollider>();
+  box.SetSize(size);
+  box.SetTrigger(true);
+  trigger.AddComponent<ContactRecorder>();
+  return trigger;
+}
+
+TEST(PhysicsFastBodies, ABodyThatCrossesATriggerWithinOneStepIsReportedOnce) {
+  // 1.6 units a step against a gate 0.2 thick: no step ends inside it.
+  for (const bool byTransform : {false, true}) {
+    SCOPED_TRACE(byTransform ? "moved by its transform" : "moved by its velocity");
+    PhysicsScene scene(50);
+    GameObject& gate = ThinTrigger(scene, {0, 1, 5}, {4, 4, 0.2f});
+    GameObject& bullet = Bullet(scene, {0, 1, 0.5f}, byTransform ? Vec3{0, 0, 80} : Vec3{});
+    if (!byTransform) bullet.GetComponent<Rigidbody>()->SetVelocity({0, 0, 80});
+    scene.Frames(8);
+    ASSERT_GT(bullet.GetTransform().Position().z, 6.0f);
+    const auto& sensed = gate.GetComponent<ContactRecorder>()->sensed;
+    ASSERT_EQ(sensed.size(), 1u);
+    EXPECT_EQ(sensed[0], bullet.GetComponent<Collider>());
+    EXPECT_EQ(bullet.GetComponent<ContactRecorder>()->sensed.size(), 1u);
+  }
+}
+
+TEST(PhysicsFastBodies, ABodyTurnedByAStrikeMeetsWhatLiesOnItsNewWay) {
+  // A wall turned 45 degrees sends the ball off sideways, through a gate that lies off its first
+  // line, within the step of the strike.
+  PhysicsScene scene(50);
+  GameObject& wall = scene.StaticBox("Wall", {0, 1, 3}, {6, 4, 0.2f}, {0, 45, 0});
+  wall.GetComponent<Collider>()->SetBounciness(1.0f);
+  wall.GetComponent<Collider>()->SetFriction(0.0f);
+  GameObject& gate = ThinTrigger(scene, {-0.7f, 1, 2.75f}, {0.2f, 4, 1.5f});
+  GameObject& ball = scene.Object("Ball", {0, 1, 2.317f}, nullptr, 2);
+  Rigidbody& body = scene.Body(ball, 0.01f, false);
+  body.SetFast(true);
+  SphereCollider& sphere = ball.AddComponent<SphereCollider>();
+  sphere.SetRadius(0.1f);
+  sphere.SetFriction(0.0f);
+  ContactRecorder& recorder = ball.AddComponent<ContactRecorder>();
+  body.SetVelocity({0, 0, 80});
+  scene.Frames(1);
+  const Vec3 end = ball.GetTransform().Position();
+  ASSERT_LT(end.x, -1.0f);  // the strike and the crossing came in one step
+  EXPECT_EQ(recorder.ContactsWith(*wall.GetComponent<Collider>()), 1);
+  EXPECT_EQ(gate.GetComponent<ContactRecorder>()->sensed.size(), 1u);
+  EXPECT_NEAR(body.Velocity().x, -80.0f, 0.01f);
 }
 
 TEST(PhysicsFastBodies, ATeleportIsNotSweptButFlightIs) {

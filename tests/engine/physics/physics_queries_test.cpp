@@ -60,6 +60,27 @@ INSTANTIATE_TEST_SUITE_P(Physics, PhysicsQueriesScaledBox,
                          testing::Values(FaceCase{0, 1}, FaceCase{0, -1}, FaceCase{1, 1},
                                          FaceCase{1, -1}, FaceCase{2, 1}, FaceCase{2, -1}));
 
+TEST(PhysicsQueries, ARayFromInsideASphereOrACapsuleSeesOnlyWhatLiesBeyondIt) {
+  PhysicsScene scene;
+  GameObject& wall = scene.StaticBox("Wall", {0, 1, 5}, {10, 10, 0.2f});
+  GameObject& ball = scene.Object("Ball", {0, 1, 0});
+  ball.AddComponent<SphereCollider>().SetRadius(1.0f);
+  GameObject& pillar = scene.Object("Pillar", {0, 1, 2.5f});
+  CapsuleCollider& capsule = pillar.AddComponent<CapsuleCollider>();
+  capsule.SetRadius(0.5f);
+  capsule.SetHeight(3.0f);
+  capsule.SetDirection(0);  // lying across the ray's way
+  // Each start lies off the shape's centre on the near side, so the ray crosses the centre and
+  // leaves through the far side, towards the wall.
+  for (const Vec3& start : {Vec3{0, 1.4f, -0.6f}, Vec3{1.2f, 1.3f, 2.2f}}) {
+    RaycastHit hit;
+    const Vec3 toWall = Vec3{0, 1, 4.9f} - start;
+    ASSERT_TRUE(scene.physics.Raycast(start, toWall, hit, 100.0f));
+    EXPECT_EQ(hit.gameObject, start.z < 1.0f ? &pillar : &wall);
+    EXPECT_GT(hit.distance, 0.1f);
+  }
+}
+
 TEST(PhysicsQueries, GroundProbeSkipsTheFightersOwnCollidersAndFindsTheFloor) {
   PhysicsScene scene;
   GameObject& floor = scene.Floor();

@@ -17,12 +17,16 @@ class ContactRecorder : public ComponentOf<ContactRecorder> {
   std::vector<Contact> contacts;
   std::vector<Collider*> sensed;
   std::function<void(const Contact&)> onContact;
+  std::function<void(Collider&)> onSensor;
 
   void OnContactEnter(const Contact& contact) override {
     contacts.push_back(contact);
     if (onContact) onContact(contact);
   }
-  void OnSensorEnter(Collider& other) override { sensed.push_back(&other); }
+  void OnSensorEnter(Collider& other) override {
+    sensed.push_back(&other);
+    if (onSensor) onSensor(other);
+  }
 
   int ContactsWith(const Collider& other) const {
     int count = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,7 +15,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/analytics_settings.h"
+#include "engine/platform/full_disk.h"
 #include "engine/platform/http_analytics_client.h"
+#include "engine/platform/write_call.h"
 #include "tests/scoped_temp_dir.h"
 
 namespace {
@@ -27,6 +30,11 @@ std::vector<std::string> ReadLines(const fs::path& file) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::chrono::system_clock::time_point FixedTime() {
@@ -96,6 +104,151 @@ TEST_F(AnalyticsFileTest, UnwritableFileWarnsOnceAndPlaysOn) {
   client.reset();
   EXPECT_EQ(log_.WarningCount(), 1);
   EXPECT_NE(logText_.str().find("not-a-folder"), std::string::npos);
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file is valid JSON Lines: it ends in a line break and every line is one JSON document.
+void ExpectWholeLines(const fs::path& file) {
+  const std::string bytes = ReadBytes(file);
+  if (!bytes.empty()) {
+    EXPECT_EQ(bytes.back(), '\n') << "the file ends mid-line";
+  }
+  for (const std::string& line : ReadLines(file)) {
+    EXPECT_TRUE(nlohmann::json::accept(line)) << "torn line: " << line.substr(0, 80) << "...";
+  }
+}
+
+// The event names of the file's lines; "<torn>" for a line that is not JSON.
+std::vector<std::string> EventsIn(const fs::path& file) {
+  std::vector<std::string> events;
+  for (const std::string& line : ReadLines(file)) {
+    const auto document = nlohmann::json::parse(line, nullptr, false);
+    events.push_back(document.is_discarded() ? "<torn>" : document.value("event", "<none>"));
+  }
+  return events;
+}
+
+TEST_F(AnalyticsFileTest, AWriteCutShortKeepsOnlyTheWholeLinesThatLanded) {
+  // Three lines of known lengths after one from an earlier run; the disk fills at each place
+  // that matters: before anything lands, inside a line, just at a line's end, just after it.
+  const fs::path file = folder_ / "analytics.jsonl";
+  MakeClient(file)->ReportEvent("earlier_run", {});
+  const std::string earlier = ReadBytes(file);
+  const auto lineSize = [](std::string_view name) {
+    return eng::FormatAnalyticsLine(name, {}, FixedTime()).size() + 1;
+  };
+  const std::size_t a = lineSize("a");
+  const std::size_t bb = lineSize("bb");
+  struct Cut {
+    std::size_t room;
+    std::vector<std::string> kept;
+  };
+  const std::vector<Cut> cuts = {
+      {0, {}},
+      {5, {}},
+      {a - 1, {}},
+      {a, {"a"}},
+      {a + 1, {"a"}},
+      {a + bb - 1, {"a"}},
+      {a + bb, {"a", "bb"}},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE("room for " + std::to_string(cut.room) + " bytes");
+    WriteBytes(file, earlier);
+    std::ostringstream logText;
+    eng::Log log(logText);
+    {
+      eng::FileAnalyticsClient client(
+          file, log, FixedTime, eng::test::DiskWithRoom(std::make_shared<std::size_t>(cut.room)));
+      for (const char* name : {"a", "bb", "ccc"}) client.ReportEvent(name, {});
+      client.SendBufferedEvents();
+    }
+    ExpectWholeLines(file);
+    std::vector<std::string> expected = {"earlier_run"};
+    expected.insert(expected.end(), cut.kept.begin(), cut.kept.end());
+    EXPECT_EQ(EventsIn(file), expected);
+    EXPECT_EQ(log.WarningCount(), 1);
+    EXPECT_NE(logText.str().find(std::to_string(3 - cut.kept.size()) + " event(s) dropped"),
+              std::string::npos)
+        << logText.str();
+
+    MakeClient(file)->ReportEvent("next_run", {});
+    expected.push_back("next_run");
+    EXPECT_EQ(EventsIn(file), expected);
+  }
+}
+
+TEST_F(AnalyticsFileTest, ATornLastLineIsCutOffOnOpeningWithOneWarning) {
+  const fs::path file = folder_ / "analytics.jsonl";
+  const std::string whole = eng::FormatAnalyticsLine("whole", {}, FixedTime()) + "\n";
+  // A torn tail longer than the client's read-back chunk, so the search for the line start
+  // crosses chunks.
+  const std::string longTorn = "{\"event\": \"torn\", \"pad\": \"" + std::string(9000, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases = {
+      {whole + "{\"event\": \"to", {"whole"}},
+      {whole + longTorn, {"whole"}},
+      {"{\"event\"", {}},
+      {longTorn, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 60));
+    fs::create_directories(folder_);
+    WriteBytes(file, c.bytes);
+    std::ostringstream logText;
+    eng::Log log(logText);
+    {
+      FileAnalyticsClient client(file, log, FixedTime);
+      client.ReportEvent("after", {});
+      client.SendBufferedEvents();
+      client.ReportEvent("later", {});
+      client.SendBufferedEvents();
+    }
+    ExpectWholeLines(file);
+    std::vector<std::string> expected = c.kept;
+    expected.insert(expected.end(), {"after", "later"});
+    EXPECT_EQ(EventsIn(file), expected);
+    EXPECT_EQ(log.WarningCount(), 1);
+    EXPECT_NE(logText.str().find("cut short"), std::string::npos) << logText.str();
+  }
+}
+
+TEST_F(AnalyticsFileTest, AFullDiskLeavesValidLinesOnARealFileSystem) {
+  const eng::test::TinyFileSystem disk(64 * 1024);
+  if (!disk.IsMounted()) GTEST_SKIP() << disk.Why();
+  const fs::path file = disk.Root() / "analytics.jsonl";
+  MakeClient(file)->ReportEvent("before_full", {});
+  disk.Fill();
+  // A line longer than a page cannot fit in what is left of the file's last page, so the
+  // system's write stops short inside it: the case the cut is for.
+  bool sawShortWrite = false;
+  const eng::WriteCall watched = [&](int fd, const void* data, std::size_t size) {
+    const ssize_t count = ::write(fd, data, size);
+    if (count >= 0 && static_cast<std::size_t>(count) < size) sawShortWrite = true;
+    return count;
+  };
+  {
+    FileAnalyticsClient client(file, log_, FixedTime, watched);
+    client.ReportEvent("long", {{"pad", std::string(6000, 'x')}});
+    client.ReportEvent("short", {});
+    client.SendBufferedEvents();
+  }
+  EXPECT_TRUE(sawShortWrite);
+  EXPECT_EQ(log_.WarningCount(), 1);
+  ExpectWholeLines(file);
+  EXPECT_EQ(EventsIn(file), std::vector<std::string>{"before_full"});
+
+  disk.MakeRoom();
+  MakeClient(file)->ReportEvent("after_room", {});
+  ExpectWholeLines(file);
+  EXPECT_EQ(EventsIn(file), (std::vector<std::string>{"before_full", "after_room"}));
 }
 
 TEST_F(AnalyticsFileTest, RecentLinesKeepTheNewestWhenFull) {

@@ -161,5 +161,58 @@ TEST_F(InputRouterTest, AResizeRescalesTheWidgetsAndTheJoystick) {
   EXPECT_EQ(clicks_, 1);
 }
 
+TEST_F(InputRouterTest, AHeldStickKeepsItsValueWhenThePixelRatioChanges) {
+  const float radius = Joystick().Settings().radiusPixels;
+  Send(Type::kPointerDown, kLowerGround);
+  Send(Type::kPointerMove, kLowerGround + Vec2{radius * 0.5f, 0});
+  const Vec2 before = Axes();
+  // The page draws at 7/8 of its pixels now; the finger has not moved, so its position (in the
+  // new pixels) is 7/8 of the old one.
+  const float scale = 0.875f;
+  router_.Handle(WindowEvent::Resized(kScreen * scale));
+  Send(Type::kPointerMove, (kLowerGround + Vec2{radius * 0.5f, 0}) * scale);
+  EXPECT_NEAR(Axes().x, before.x, 1e-4f);
+  EXPECT_NEAR(Axes().y, before.y, 1e-4f);
+  EXPECT_NEAR(Joystick().Centre().x, kLowerGround.x * scale, 1e-3f);
+}
+
+TEST_F(InputRouterTest, SafeAreaInsetsMoveTheWidgetsAndKeepTheJoystickOffTheEdges) {
+  // A 1080 x 1920 window with 120 pixels hidden at the top and 80 at the bottom and left.
+  const ScreenInsets insets{80, 120, 0, 80};
+  router_.SetSafeInsets(insets);
+  const UiSystem& ui = world_.Module<UiSystem>();
+  EXPECT_EQ(ui.SafeInsets(), insets);
+  const UiRect button = ui.RectOf(world_.FindObject("Canvas/Button")->GetTransform());
+  // Laid out in the 1000 x 1720 safe area: its centre moved right by half the left inset.
+  EXPECT_NEAR(button.Center().x, 80.0f + 1000.0f * 0.5f, 1e-3f);
+  EXPECT_GE(button.min.y, 80.0f);
+  const Vec2 buttonCentre{button.Center().x, 1920.0f - button.Center().y};
+  Send(Type::kPointerDown, buttonCentre);
+  Send(Type::kPointerUp, buttonCentre);
+  EXPECT_EQ(clicks_, 1);
+
+  const JoystickSettings& joystick = Joystick().Settings();
+  EXPECT_EQ(joystick.radiusPixels, 1000.0f / 8.0f);  // the safe area is 1000 wide
+  struct Case {
+    Vec2 at;
+    bool steers;
+  };
+  const std::vector<Case> cases = {
+      {{40, 1700}, false},   // under the left inset
+      {{540, 1880}, false},  // on the bottom inset
+      {{540, 960}, false},   // above the safe area's lower half, which starts at 120 + 860
+      {{540, 1100}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+    Send(Type::kPointerDown, c.at, 3);
+    EXPECT_EQ(Joystick().IsHeld(), c.steers);
+    Send(Type::kPointerUp, c.at, 3);
+  }
+  // A resize keeps the insets.
+  router_.Handle(WindowEvent::Resized({540, 960}));
+  EXPECT_EQ(Joystick().Settings().region->min.x, 80.0f);
+}
+
 }  // namespace
 }  // namespace eng

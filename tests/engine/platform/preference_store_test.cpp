@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/full_disk.h"
 #include "tests/scoped_temp_dir.h"
 
 namespace {
@@ -309,6 +310,73 @@ TEST_F(PreferenceStoreTest, AnUnwritableLocationWarnsOnceAndKeepsTheValues) {
   EXPECT_EQ(LogLines(), 1);
   EXPECT_NE(logText_.str().find("blocker"), std::string::npos);
   EXPECT_EQ(PreferenceStore(blocker / "sub" / PreferenceStore::kFileName, log_).GetInt("level"), 2);
+}
+
+// A save that fails part way must leave the file as it was and nothing beside it, and the
+// values must still save once the disk has room again.
+TEST_F(PreferenceStoreTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    std::size_t room;  // bytes the disk takes before it is full
+    bool isTemporaryNameTaken;
+  };
+  const std::vector<Case> cases = {
+      {"full before the first byte", 0, false},
+      {"full inside the header", 5, false},
+      {"full inside a record", 40, false},
+      {"a folder where the temporary file goes", std::size_t(-1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    {
+      PreferenceStore old(File(), log_);
+      old.SetString("Nickname", "Old");
+      ASSERT_TRUE(old.Save());
+    }
+    const std::string oldBytes = ReadBytes(File());
+    fs::path temporary = File();
+    temporary += ".tmp";
+    if (c.isTemporaryNameTaken) fs::create_directory(temporary);
+    const std::vector<std::string> namesBefore = FileNamesIn(folder_);
+
+    const auto room = std::make_shared<std::size_t>(c.room);
+    PreferenceStore store(File(), log_, eng::test::DiskWithRoom(room));
+    store.SetString("Nickname", std::string(100, 'N'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadBytes(File()), oldBytes);
+    EXPECT_EQ(FileNamesIn(folder_), namesBefore);
+
+    *room = std::size_t(-1);
+    if (c.isTemporaryNameTaken) fs::remove(temporary);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(File(), log_).GetString("Nickname"), std::string(100, 'N'));
+    EXPECT_EQ(FileNamesIn(folder_), std::vector<std::string>{"preferences.dat"});
+  }
+}
+
+TEST_F(PreferenceStoreTest, AFullDiskKeepsTheOldFileOnARealFileSystem) {
+  const eng::test::TinyFileSystem disk(64 * 1024);
+  if (!disk.IsMounted()) GTEST_SKIP() << disk.Why();
+  const fs::path folder = disk.Root() / "gunrush";
+  const fs::path file = folder / PreferenceStore::kFileName;
+  {
+    PreferenceStore old(file, log_);
+    old.SetString("Nickname", "Old");
+    ASSERT_TRUE(old.Save());
+  }
+  const std::string oldBytes = ReadBytes(file);
+  disk.Fill();
+  {
+    PreferenceStore store(file, log_);
+    store.SetString("Nickname", std::string(8000, 'N'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadBytes(file), oldBytes);
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"preferences.dat"});
+    disk.MakeRoom();
+  }
+  EXPECT_EQ(PreferenceStore(file, log_).GetString("Nickname"), std::string(8000, 'N'));
 }
 
 TEST(PreferenceStoreDefaultDirectory, FollowsTheDataHomeRules) {

@@ -54,7 +54,8 @@ class FindTest : public ::testing::Test {
 };
 
 TEST_F(FindTest, PathBelowNodeFindsInactiveChildren) {
-  EXPECT_EQ(canvas_->GetTransform().Find("TopPanel/Kills/Text_Kills")->Owner().Name(), "Text_Kills");
+  EXPECT_EQ(canvas_->GetTransform().Find("TopPanel/Kills/Text_Kills")->Owner().Name(),
+            "Text_Kills");
   EXPECT_EQ(&win_->GetTransform().Find("Button_Retry")->Owner(), winRetry_);
   EXPECT_EQ(canvas_->GetTransform().Find("TopPanel/Missing"), nullptr);
   EXPECT_EQ(canvas_->GetTransform().Find(""), nullptr);
@@ -63,7 +64,8 @@ TEST_F(FindTest, PathBelowNodeFindsInactiveChildren) {
 TEST_F(FindTest, SceneLookupsSeeActiveObjectsOnly) {
   EXPECT_EQ(world_.FindObject("Text_Kills"), nullptr);
   EXPECT_EQ(world_.FindObject("Canvas/TopPanel/Kills/Text_Kills"), nullptr);
-  EXPECT_EQ(world_.FindObject("Button_Retry"), overRetry_) << "the inactive panel's button is skipped";
+  EXPECT_EQ(world_.FindObject("Button_Retry"), overRetry_)
+      << "the inactive panel's button is skipped";
   EXPECT_EQ(world_.FindObject("Canvas/GameOverPanel/Button_Retry"), overRetry_);
   EXPECT_EQ(world_.FindComponents<Marker>().size(), 1u);
   win_->SetActive(true);

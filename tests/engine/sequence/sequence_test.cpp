@@ -121,7 +121,8 @@ TEST_F(SequenceTest, SequencesEndWithTheirHost) {
     std::function<void(World&, GameObject&)> end;
   };
   const std::vector<Case> cases = {
-      {"stopped", [](World&, GameObject& object) { object.GetComponent<Host>()->StopAllSequences(); }},
+      {"stopped",
+       [](World&, GameObject& object) { object.GetComponent<Host>()->StopAllSequences(); }},
       {"switched off", [](World&, GameObject& object) { object.SetActive(false); }},
       {"removed", [](World& world, GameObject& object) { world.Remove(object); }},
   };

@@ -102,6 +102,26 @@ TEST_F(LayoutTest, AnchoredRectsFollowTheWindowInPortraitAndLandscape) {
   }
 }
 
+TEST_F(LayoutTest, ScreenCanvasLaysOutInsideTheSafeAreaAndScalesToIt) {
+  // A notch of 60 pixels at the top and a home bar of 40 at the bottom of a 540 x 1060 window:
+  // the safe area is 540 x 960, so the layout is the 540 x 960 window's, lifted by 40.
+  const ScreenInsets notch{0, 60, 0, 40};
+  const Vec2 screen{540, 1060};
+  ExpectRectNear(ComputeRect(top_->GetTransform(), screen, notch), {{0, 900}, {540, 1000}},
+                 "TopPanel");
+  ExpectRectNear(ComputeRect(kills_->GetTransform(), screen, notch), {{10, 940}, {160, 990}},
+                 "Kills");
+  ExpectRectNear(ComputeRect(play_->GetTransform(), screen, notch), {{170, 332.5f}, {370, 407.5f}},
+                 "Play");
+  // Sideways, the notch on the left: everything moves right by the inset and scales to the rest.
+  const ScreenInsets side{100, 0, 20, 0};
+  ExpectRectNear(ComputeRect(kills_->GetTransform(), {660, 960}, side), {{110, 900}, {260, 950}},
+                 "Kills beside a notch");
+  // Insets wider than the window leave a sliver, never a negative size.
+  const UiRect squeezed = ComputeRect(top_->GetTransform(), {100, 100}, {80, 0, 80, 0});
+  EXPECT_GE(squeezed.Size().x, 0.0f);
+}
+
 TEST_F(LayoutTest, ScaleShrinksAWidgetAndItsChildrenAboutItsPivot) {
   // A fill bar: pivot on the left edge, horizontal scale 0.4.
   GameObject& bar = world_.CreateObject("Bar", &play_->GetTransform());

@@ -91,6 +91,26 @@ TEST_F(EnemyLocatorTest, ReportsWhatIsInsideAgainWhenSwitchedOffAndOn) {
   EXPECT_EQ(detections_, 2);
 }
 
+TEST_F(EnemyLocatorTest, ReportsWhatIsInsideAgainWhenHiddenAndShownWithinOneFrame) {
+  // No physics step sees the sensor gone: only its coming back can tell the step it is new.
+  eng::GameObject& indicator = world_.CreateObject("Range");
+  sensor_->GetTransform().SetParent(indicator.GetTransform());
+  eng::Rigidbody& first = AddVisitor("Enemy");
+  eng::Rigidbody& second = AddVisitor("Player");
+  first.Teleport(kInside);
+  second.Teleport({-1.2f, 0, 0});
+  Frames();
+  ASSERT_EQ(detections_, 2);
+  for (eng::GameObject* hidden : {sensor_, &indicator}) {
+    SCOPED_TRACE(hidden->Name());
+    const int before = detections_;
+    hidden->SetActive(false);
+    hidden->SetActive(true);
+    Frames();
+    EXPECT_EQ(detections_, before + 2);
+  }
+}
+
 TEST_F(EnemyLocatorTest, AnotherSensorOverlappingTheLocatorsBodyIsNoEntry) {
   // The locator sits on a solid body; a tagged sensor volume closing over it tells the body's
   // components about that sensor, which is not a fighter entering the locator's volume.

@@ -26,9 +26,9 @@
 namespace gunrush {
 namespace {
 
-struct HitEffect : eng::ComponentOf<HitEffect> {};
-struct DeathEffect : eng::ComponentOf<DeathEffect> {};
-struct ResurrectionEffect : eng::ComponentOf<ResurrectionEffect> {};
+using fixtures::DeathEffect;
+using fixtures::HitEffect;
+using fixtures::ResurrectionEffect;
 
 // A stand-in fighter that can watch the moment it is credited with a kill.
 class Killer : public eng::ComponentOf<Killer, fixtures::StubFighter> {
@@ -95,10 +95,7 @@ class EnemyScene {
   // The manager binds the health bars of the bots added so far.
   void BuildManager() {
     manager = &fixtures::BuildMatchManager(world);
-    manager->bullet = fixtures::MarkedTemplate<Bullet>("bullet");
-    manager->hitParticle = fixtures::MarkedTemplate<HitEffect>("HitParticle");
-    manager->deathParticle = fixtures::MarkedTemplate<DeathEffect>("deathParticle");
-    manager->resurrectionParticle = fixtures::MarkedTemplate<ResurrectionEffect>("Resurrection");
+    fixtures::GiveFighterTemplates(*manager);
     errorsBeforeStart = log.ErrorCount();
   }
   // Builds the manager and runs the first frame, with the start steps.
@@ -188,28 +185,7 @@ TEST(EnemySetup, BuildsTheBotsOwnArsenalInLevelOrder) {
   EnemyScene scene;
   const Enemy& bot = scene.AddBot({0, 0.5f, 0});
   scene.Begin();
-  struct Row {
-    const IGuns* gun;
-    float range;
-    eng::Vec3 scale;
-    const char* animation;
-  };
-  const Row rows[] = {{bot.shotgun.get(), 7, {80, 50, 85}, "Long_Shot"},
-                      {bot.submachineGun.get(), 8, {40, 50, 90}, "Short_Shot"},
-                      {bot.carabine.get(), 8, {20, 50, 85}, "Auto_Shot"},
-                      {bot.automaticRifle.get(), 15, {42.5f, 50, 170}, "Auto_Shot"},
-                      {bot.flamethrower.get(), 0, {115, 50, 100}, "Fire_Shot"},
-                      {bot.rocketGun.get(), 20, {50, 50, 245}, "Rocket_Shot"}};
-  ASSERT_EQ(bot.GunsList().size(), std::size(rows));
-  for (std::size_t level = 0; level < std::size(rows); ++level) {
-    const Row& row = rows[level];
-    SCOPED_TRACE(row.animation);
-    ASSERT_NE(row.gun, nullptr);
-    EXPECT_EQ(bot.GunsList()[level], row.gun);
-    EXPECT_EQ(row.gun->GetRange(), row.range);
-    EXPECT_EQ(row.gun->GetRangeIndicatorScale(), row.scale);
-    EXPECT_EQ(row.gun->GetAnimationName(), row.animation);
-  }
+  fixtures::ExpectStandardArsenal(bot);
 }
 
 TEST(EnemySetup, BotsLeftWithoutANameTakeTheirPlaceInTheGroup) {
@@ -225,30 +201,27 @@ TEST(EnemySetup, BotsLeftWithoutANameTakeTheirPlaceInTheGroup) {
 }
 
 TEST(EnemySetup, ABareBotNamesWhatIsMissingOnceAndGoesOnSafely) {
-  std::ostringstream text;
-  eng::Log log(text);
-  eng::World world(log);
-  world.GetTime().SetTargetFrameRate(100);
+  fixtures::LoggedWorld bare;
   // No children, body, animator, sensor, health bar, player's character or match manager.
-  Enemy& bot = world.CreateObject("Bare").AddComponent<Enemy>();
+  Enemy& bot = bare.world.CreateObject("Bare").AddComponent<Enemy>();
   fixtures::StubFighter& attacker =
-      world.CreateObject("Attacker").AddComponent<fixtures::StubFighter>();
-  world.HeadlessFrame();
-  const int errors = log.ErrorCount();
+      bare.world.CreateObject("Attacker").AddComponent<fixtures::StubFighter>();
+  bare.world.HeadlessFrame();
+  const int errors = bare.log.ErrorCount();
   EXPECT_GT(errors, 0);
-  EXPECT_NE(text.str().find("EnemyLocator"), std::string::npos) << text.str();
+  EXPECT_NE(bare.text.str().find("EnemyLocator"), std::string::npos) << bare.text.str();
 
-  for (int i = 0; i < 300; ++i) world.HeadlessFrame();
+  for (int i = 0; i < 300; ++i) bare.world.HeadlessFrame();
   bot.LevelUp();
   bot.LevelUp();
   bot.GetDamage(40, attacker, {0, 0, 0});
   bot.GetDamage(80, attacker, {0, 0, 0});
   bot.Respawn();
-  for (int i = 0; i < 250; ++i) world.HeadlessFrame();
+  for (int i = 0; i < 250; ++i) bare.world.HeadlessFrame();
   EXPECT_EQ(bot.Level, 0) << "one up, one down at the respawn";
   EXPECT_EQ(attacker.levelUps, 1);
   EXPECT_FALSE(bot.GetIsDie());
-  EXPECT_EQ(log.ErrorCount(), errors) << "each missing piece is named once, at the start";
+  EXPECT_EQ(bare.log.ErrorCount(), errors) << "each missing piece is named once, at the start";
 }
 
 TEST(EnemySetup, GetAngleIsTheNegatedDirectionInDegrees) {
@@ -625,6 +598,39 @@ TEST(EnemyFiring, ADetectionChargesTheIndicatorThenFiresTheGunOfTheLevel) {
   EXPECT_FALSE(fighter.range->ActiveSelf());
   scene.Frames(2);
   EXPECT_TRUE(fighter.range->ActiveSelf()) << "shown again 1 s after the pull";
+}
+
+TEST(EnemyFiring, FightersEnteringTheSensorTogetherDrawAVolleyEach) {
+  for (const int entries : {2, 3}) {
+    SCOPED_TRACE(std::to_string(entries) + " entries in one frame");
+    EnemyScene scene;
+    scene.AddBot({0, 0.5f, 0});
+    // Under the range indicator, as the content has it, behind the charge arc (child 0).
+    const fixtures::Fighter& fighter = scene.fighters[0];
+    fighter.sensor->GetTransform().SetParent(fighter.range->GetTransform());
+    std::vector<eng::Rigidbody*> visitors;
+    for (int i = 0; i < entries; ++i) {
+      visitors.push_back(&fixtures::BuildVisitor(scene.world, "Visitor" + std::to_string(i)));
+    }
+    scene.Begin();
+    scene.Frames(2);
+    const eng::Vec3 spots[] = {{2, 0.5f, 0}, {-2, 0.5f, 0}, {0, 0.5f, 2}};
+    for (int i = 0; i < entries; ++i) visitors[static_cast<std::size_t>(i)]->Teleport(spots[i]);
+    // Both times (at the entry, and when the indicator comes back with everyone still inside)
+    // every fighter inside makes the charge end in a volley of its own.
+    for (const char* when : {"when they enter", "when the indicator is back"}) {
+      int frames = 0;
+      while (scene.Count<Bullet>() == 0 && frames < 300) {
+        scene.Frames(1);
+        ++frames;
+      }
+      EXPECT_EQ(scene.Count<Bullet>(), static_cast<std::size_t>(10 * entries)) << when;
+      while (scene.Count<Bullet>() > 0 && frames < 600) {
+        scene.Frames(1);
+        ++frames;
+      }
+    }
+  }
 }
 
 TEST(EnemyFiring, DetectionsInTheAirOrWhileDeadAreIgnored) {

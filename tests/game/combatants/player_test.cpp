@@ -29,9 +29,9 @@
 namespace gunrush {
 namespace {
 
-struct HitEffect : eng::ComponentOf<HitEffect> {};
-struct DeathEffect : eng::ComponentOf<DeathEffect> {};
-struct ResurrectionEffect : eng::ComponentOf<ResurrectionEffect> {};
+using fixtures::DeathEffect;
+using fixtures::HitEffect;
+using fixtures::ResurrectionEffect;
 
 void ExpectNear(const eng::Vec3& actual, const eng::Vec3& expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -69,10 +69,7 @@ class PlayerScene {
     attackerObject.GetTransform().SetRotation(eng::Quat::Euler(0, 30, 0));
     attacker = &attackerObject.AddComponent<fixtures::StubFighter>();
     manager = &fixtures::BuildMatchManager(world);
-    manager->bullet = fixtures::MarkedTemplate<Bullet>("bullet");
-    manager->hitParticle = fixtures::MarkedTemplate<HitEffect>("HitParticle");
-    manager->deathParticle = fixtures::MarkedTemplate<DeathEffect>("deathParticle");
-    manager->resurrectionParticle = fixtures::MarkedTemplate<ResurrectionEffect>("Resurrection");
+    fixtures::GiveFighterTemplates(*manager);
     errorsBeforeStart = log.ErrorCount();
     world.HeadlessFrame();
   }
@@ -156,26 +153,7 @@ TEST(PlayerSetup, StartStepEquipsTheShotgunAndWritesTheStartValues) {
 
 TEST(PlayerSetup, BuildsOneGunOfEachKindInLevelOrder) {
   PlayerScene scene;
-  const Player& player = *scene.player;
-  struct Row {
-    const IGuns* gun;
-    float range;
-    eng::Vec3 scale;
-    const char* animation;
-  };
-  const Row rows[] = {{player.shotgun.get(), 7, {80, 50, 85}, "Long_Shot"},
-                      {player.submachineGun.get(), 8, {40, 50, 90}, "Short_Shot"},
-                      {player.carabine.get(), 8, {20, 50, 85}, "Auto_Shot"},
-                      {player.automaticRifle.get(), 15, {42.5f, 50, 170}, "Auto_Shot"},
-                      {player.flamethrower.get(), 0, {115, 50, 100}, "Fire_Shot"},
-                      {player.rocketGun.get(), 20, {50, 50, 245}, "Rocket_Shot"}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.animation);
-    ASSERT_NE(row.gun, nullptr);
-    EXPECT_EQ(row.gun->GetRange(), row.range);
-    EXPECT_EQ(row.gun->GetRangeIndicatorScale(), row.scale);
-    EXPECT_EQ(row.gun->GetAnimationName(), row.animation);
-  }
+  fixtures::ExpectStandardArsenal(*scene.player);
 }
 
 TEST(PlayerSetup, EquipWeaponAtLevelThreeTouchesOnlyTheModelsBelowAndAt) {
@@ -195,28 +173,27 @@ TEST(PlayerSetup, EquipWeaponAtLevelThreeTouchesOnlyTheModelsBelowAndAt) {
 }
 
 TEST(PlayerSetup, AMissingPieceIsNamedOnceAndWhatNeedsItIsSkipped) {
-  std::ostringstream text;
-  eng::Log log(text);
-  eng::World world(log);
-  world.GetTime().SetTargetFrameRate(100);
+  fixtures::LoggedWorld bare;
   // A bare root: no children, no body, no animator, no sensor, no health bar, no manager.
-  Player& player = world.CreateObject("Player").AddComponent<Player>();
-  world.HeadlessFrame();
-  const int errors = log.ErrorCount();
-  const std::string reported = text.str();
+  Player& player = bare.world.CreateObject("Player").AddComponent<Player>();
+  bare.world.HeadlessFrame();
+  const int errors = bare.log.ErrorCount();
+  const std::string reported = bare.text.str();
   for (const char* piece : {"animator", "muzzle point", "range indicator", "weapon holder",
                             "rigid body", "EnemyLocator", "match manager", "name label"}) {
     EXPECT_NE(reported.find(piece), std::string::npos) << piece;
   }
 
-  world.Module<eng::Input>().Scripted().SetScript([](std::int64_t) { return eng::Vec2{1, 0}; });
-  for (int i = 0; i < 20; ++i) world.HeadlessFrame();
+  bare.world.Module<eng::Input>().Scripted().SetScript([](std::int64_t) {
+    return eng::Vec2{1, 0};
+  });
+  for (int i = 0; i < 20; ++i) bare.world.HeadlessFrame();
   for (int i = 0; i < 4; ++i) player.LevelUp();
   player.GetDamage(30, player, {});
   player.GetDamage(80, player, {});
   player.Respawn();
-  for (int i = 0; i < 250; ++i) world.HeadlessFrame();
-  EXPECT_EQ(log.ErrorCount(), errors) << text.str();
+  for (int i = 0; i < 250; ++i) bare.world.HeadlessFrame();
+  EXPECT_EQ(bare.log.ErrorCount(), errors) << bare.text.str();
   EXPECT_EQ(player.gunLevel, 1);
   EXPECT_EQ(player.CurHp(), 1);
   EXPECT_FALSE(player.GetIsDie());
@@ -573,6 +550,35 @@ TEST(PlayerCombat, ADetectionFiresTheCurrentGunOnlyWhileAliveAndOnTheGround) {
       EXPECT_EQ(bullet->owner, scene.player);
     }
     EXPECT_EQ(scene.fighter.animator->CurrentState(), row.bullets > 0 ? "Long_Shot" : "Idle");
+  }
+}
+
+// With the sensor under the range indicator, as the content has it, the first entry's shot
+// hides the sensor while the step's other entries wait their turn: each must still fire.
+TEST(PlayerCombat, FightersEnteringTheSensorTogetherDrawAVolleyEach) {
+  for (const int entries : {2, 3}) {
+    SCOPED_TRACE(std::to_string(entries) + " entries in one frame");
+    fixtures::FighterLayout layout = Hovering();
+    layout.sensorUnderRange = true;
+    PlayerScene scene(layout);
+    const eng::Vec3 spots[] = {{2, 0.5f, 0}, {-2, 0.5f, 0}, {0, 0.5f, 2}};
+    std::vector<eng::Rigidbody*> visitors;
+    for (int i = 0; i < entries; ++i) {
+      visitors.push_back(&fixtures::BuildVisitor(scene.world, "Bot" + std::to_string(i)));
+    }
+    scene.Frames(2);
+    for (int i = 0; i < entries; ++i) visitors[static_cast<std::size_t>(i)]->Teleport(spots[i]);
+    scene.UntilPhysicsStep();
+    const auto pellets = static_cast<std::size_t>(10 * entries);
+    EXPECT_EQ(scene.Count<Bullet>(), pellets) << "when they enter";
+    EXPECT_FALSE(scene.fighter.range->ActiveSelf());
+    // The pellets fly their 7 units long before the indicator comes back; then everyone still
+    // inside is reported anew, each with a volley again.
+    for (int i = 0; i < 100 && !scene.fighter.range->ActiveSelf(); ++i) scene.Frames(1);
+    ASSERT_TRUE(scene.fighter.range->ActiveSelf());
+    ASSERT_EQ(scene.Count<Bullet>(), 0u);
+    scene.UntilPhysicsStep();
+    EXPECT_EQ(scene.Count<Bullet>(), pellets) << "when the indicator is back";
   }
 }
 

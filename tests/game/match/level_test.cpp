@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/match/level.h"
+
+#include <gtest/gtest.h>
 
 namespace gunrush {
 namespace {

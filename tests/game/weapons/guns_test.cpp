@@ -208,6 +208,26 @@ TEST_F(GunFixture, AutomaticRifleBurstEndsWithTheMatchManager) {
   EXPECT_EQ(projectiles_.size(), 3u);
 }
 
+// The manager hosts bursts and outlives fighters; a fighter removed from the scene takes its guns
+// with it, so its bursts end at their next step instead of reaching into it.
+TEST_F(GunFixture, BurstsEndWhenTheirOwnerIsRemoved) {
+  for (const bool carabine : {false, true}) {
+    SCOPED_TRACE(carabine ? "Carabine" : "AutomaticRifle");
+    fighter_ = &scene_.Fighter(carabine ? "Second" : "First", {0, 0, 0});
+    std::unique_ptr<IGuns> gun = carabine ? Make<Carabine>() : Make<AutomaticRifle>();
+    const std::size_t before = projectiles_.size();
+    FireAndRun(*gun, 1);
+    const std::size_t fired = projectiles_.size() - before;
+    ASSERT_GE(fired, 1u);
+    scene_.world.Remove(fighter_->GetGameObject());
+    for (int i = 0; i < 80; ++i) {
+      scene_.world.HeadlessFrame();
+      Collect();
+    }
+    EXPECT_LE(projectiles_.size() - before, fired + 1) << "at most the step already under way";
+  }
+}
+
 TEST_F(GunFixture, CarabineShotDuringABurstRunsASecondBurstBesideIt) {
   std::unique_ptr<IGuns> gun = Make<Carabine>();
   FireAndRun(*gun, 10);

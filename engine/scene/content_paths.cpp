@@ -1,4 +1,4 @@
-#include "engine/content/content_paths.h"
+#include "engine/scene/content_paths.h"
 
 #include <algorithm>
 

@@ -1,0 +1,259 @@
+#include "engine/audio/openal_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#define GUNRUSH_AL_HAS_EXTENSIONS 1
+#endif
+
+namespace eng {
+
+struct OpenAlDevice::Handles {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool loopback = false;
+  bool canTellDisconnect = false;
+#ifdef GUNRUSH_AL_HAS_EXTENSIONS
+  LPALCRENDERSAMPLESSOFT render = nullptr;
+#endif
+
+  Handles() = default;
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
+  ~Handles() {
+    if (context != nullptr) {
+      if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device != nullptr) alcCloseDevice(device);
+  }
+};
+
+namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Opening the default output on a machine without a sound card makes the sound library's own
+// backends write a burst of messages to standard error before failing. When there is neither a
+// sound server nor a playback device node, the answer is known without asking.
+bool MayHaveOutput() {
+  if (const char* drivers = std::getenv("ALSOFT_DRIVERS"); drivers != nullptr) return true;
+  if (std::getenv("PULSE_SERVER") != nullptr) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", error)) {
+      return true;
+    }
+  }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  return false;
+}
+#else
+bool MayHaveOutput() { return true; }
+#endif
+
+// The engine is left-handed, OpenAL right-handed: mirror z.
+void ToAl(const Vec3& v, ALfloat out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = -v.z;
+}
+
+}  // namespace
+
+OpenAlDevice::OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::string name,
+                           int voices)
+    : handles_(std::move(handles)), name_(std::move(name)) {
+  MakeCurrent();
+  alDistanceModel(AL_NONE);
+  sources_.resize(static_cast<std::size_t>(voices));
+  alGenSources(voices, sources_.data());
+  if (alGetError() != AL_NO_ERROR) {
+    // Fewer voices than asked: keep the ones that can be made.
+    sources_.clear();
+    for (int i = 0; i < voices; ++i) {
+      ALuint source = 0;
+      alGenSources(1, &source);
+      if (alGetError() != AL_NO_ERROR) break;
+      sources_.push_back(source);
+    }
+  }
+  for (const ALuint source : sources_) alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+}
+
+OpenAlDevice::~OpenAlDevice() {
+  MakeCurrent();
+  if (!sources_.empty()) {
+    alSourceStopv(static_cast<ALsizei>(sources_.size()), sources_.data());
+    alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+  }
+  if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error, int voices) {
+  if (!MayHaveOutput()) {
+    error = "no sound card or sound server";
+    return nullptr;
+  }
+  auto handles = std::make_unique<Handles>();
+  handles->device = alcOpenDevice(nullptr);
+  if (handles->device == nullptr) {
+    error = "no sound output could be opened";
+    return nullptr;
+  }
+  handles->context = alcCreateContext(handles->device, nullptr);
+  if (handles->context == nullptr || alcMakeContextCurrent(handles->context) == ALC_FALSE) {
+    error = "the sound output refused a mixing context";
+    return nullptr;
+  }
+  handles->canTellDisconnect = alcIsExtensionPresent(handles->device, "ALC_EXT_disconnect");
+  const ALCchar* deviceName = alcGetString(handles->device, ALC_DEVICE_SPECIFIER);
+  std::string name = deviceName != nullptr ? deviceName : "OpenAL";
+  return std::make_unique<OpenAlDevice>(CreationKey{}, std::move(handles), std::move(name), voices);
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::string& error,
+                                                         int voices) {
+#ifdef GUNRUSH_AL_HAS_EXTENSIONS
+  if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
+    error = "this OpenAL has no loopback device";
+    return nullptr;
+  }
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto handles = std::make_unique<Handles>();
+  handles->render =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  handles->loopback = true;
+  handles->device = open != nullptr ? open(nullptr) : nullptr;
+  if (handles->device == nullptr || handles->render == nullptr) {
+    error = "the loopback device did not open";
+    return nullptr;
+  }
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,           ALC_FREQUENCY,   sampleRate,
+                               ALC_MONO_SOURCES,         voices,          0};
+  handles->context = alcCreateContext(handles->device, attributes);
+  if (handles->context == nullptr || alcMakeContextCurrent(handles->context) == ALC_FALSE) {
+    error = "the loopback device refused a float stereo context";
+    return nullptr;
+  }
+  return std::make_unique<OpenAlDevice>(CreationKey{}, std::move(handles), "loopback", voices);
+#else
+  (void)sampleRate;
+  (void)voices;
+  error = "this OpenAL has no loopback device";
+  return nullptr;
+#endif
+}
+
+void OpenAlDevice::MakeCurrent() const {
+  if (alcGetCurrentContext() != handles_->context) alcMakeContextCurrent(handles_->context);
+}
+
+int OpenAlDevice::AddClip(const SoundClip& clip) {
+  MakeCurrent();
+  std::vector<std::int16_t> samples(clip.samples.size());
+  std::transform(clip.samples.begin(), clip.samples.end(), samples.begin(), [](float sample) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+  });
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+               static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate);
+  buffers_.push_back(buffer);
+  return static_cast<int>(buffers_.size()) - 1;
+}
+
+void OpenAlDevice::StartVoice(int voice, int clip, const VoiceSettings& settings) {
+  MakeCurrent();
+  const ALuint source = sources_[static_cast<std::size_t>(voice)];
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<std::size_t>(clip)]));
+  ALfloat position[3] = {0.0f, 0.0f, 0.0f};
+  if (settings.positional) ToAl(settings.position, position);
+  alSourcei(source, AL_SOURCE_RELATIVE, settings.positional ? AL_FALSE : AL_TRUE);
+  alSourcefv(source, AL_POSITION, position);
+  alSourcef(source, AL_GAIN, settings.gain);
+  alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+  alSourcePlay(source);
+}
+
+void OpenAlDevice::SetVoiceGain(int voice, float gain) {
+  MakeCurrent();
+  alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);
+}
+
+void OpenAlDevice::StopVoice(int voice) {
+  MakeCurrent();
+  alSourceStop(sources_[static_cast<std::size_t>(voice)]);
+}
+
+bool OpenAlDevice::IsVoicePlaying(int voice) {
+  MakeCurrent();
+  ALint state = AL_STOPPED;
+  alGetSourcei(sources_[static_cast<std::size_t>(voice)], AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenAlDevice::SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) {
+  MakeCurrent();
+  ALfloat at[3];
+  ToAl(position, at);
+  ALfloat orientation[6];
+  ToAl(forward, orientation);
+  ToAl(up, orientation + 3);
+  alListenerfv(AL_POSITION, at);
+  alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void OpenAlDevice::SetMasterGain(float gain) {
+  MakeCurrent();
+  alListenerf(AL_GAIN, gain);
+}
+
+void OpenAlDevice::SetVoicePaused(int voice, bool paused) {
+  MakeCurrent();
+  const ALuint source = sources_[static_cast<std::size_t>(voice)];
+  ALint state = AL_STOPPED;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  if (paused && state == AL_PLAYING) alSourcePause(source);
+  if (!paused && state == AL_PAUSED) alSourcePlay(source);
+}
+
+bool OpenAlDevice::IsLost() {
+#ifdef GUNRUSH_AL_HAS_EXTENSIONS
+  if (!handles_->canTellDisconnect) return false;
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(handles_->device, ALC_CONNECTED, 1, &connected);
+  return connected == ALC_FALSE;
+#else
+  return false;
+#endif
+}
+
+bool OpenAlDevice::RenderLoopback(float* out, int frames) {
+#ifdef GUNRUSH_AL_HAS_EXTENSIONS
+  if (!handles_->loopback || handles_->render == nullptr) return false;
+  MakeCurrent();
+  handles_->render(handles_->device, out, frames);
+  return true;
+#else
+  (void)out;
+  (void)frames;
+  return false;
+#endif
+}
+
+}  // namespace eng

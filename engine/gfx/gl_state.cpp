@@ -1,0 +1,40 @@
+#include "engine/gfx/gl_state.h"
+
+namespace eng::gl {
+
+void GlState::Switch(GLenum capability, bool on, std::optional<bool>& known) {
+  if (known == on) return;
+  if (on) {
+    glEnable(capability);
+  } else {
+    glDisable(capability);
+  }
+  known = on;
+}
+
+void GlState::DepthWrite(bool on) {
+  if (depthWrite_ == on) return;
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
+  depthWrite_ = on;
+}
+
+void GlState::AlphaBlending(bool on) {
+  Switch(GL_BLEND, on, blend_);
+  if (!on || blendFunctionSet_) return;
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  blendFunctionSet_ = true;
+}
+
+void GlState::UseProgram(GLuint program) {
+  if (program_ == program) return;
+  glUseProgram(program);
+  program_ = program;
+}
+
+void GlState::BindTexture(GLuint texture) {
+  if (!unitChosen_) glActiveTexture(GL_TEXTURE0);
+  unitChosen_ = true;
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+}  // namespace eng::gl

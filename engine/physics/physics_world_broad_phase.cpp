@@ -1,0 +1,180 @@
+// The step's broad phase: the moving shapes and their tree, and the pairs that may meet.
+
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_internal.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng {
+
+using namespace physics_internal;
+
+void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
+  StepScratch& s = *scratch_;
+  const auto count = static_cast<std::size_t>(dynamics_.Size());
+  s.proxyBody.resize(count);
+  s.proxyOffset.resize(count);
+  s.bodyFirst.assign(bodies_.size() + 1, 0);
+  int live = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ColliderProxy& proxy = dynamics_[static_cast<int>(i)];
+    if (!proxy.Live()) {
+      s.proxyBody[i] = -1;
+      continue;
+    }
+    ++live;
+    const int body = proxy.body->state_.index;
+    s.proxyBody[i] = body;
+    ++s.bodyFirst[static_cast<std::size_t>(body) + 1];
+    const StepScratch::Motion& motion = s.motions[static_cast<std::size_t>(body)];
+    if (!ShapeAtPose(proxy)) {
+      proxy.shape = proxy.collider->ComputeWorldShape();
+      proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
+      proxy.shapeAtPose = true;
+    }
+    s.proxyOffset[i] = proxy.shape.center - motion.position;
+    const Aabb here = proxy.shape.Bounds();
+    Aabb reach = here;
+    if (motion.fast) {
+      const Aabb start = here.Translated(motion.sweepStart - motion.position);
+      reach = start.Swept(motion.position + motion.velocity * dt - motion.sweepStart);
+    } else if (motion.pushable) {
+      reach = here.Swept(motion.velocity * dt);
+    }
+    proxy.bounds = reach.Expanded(kBroadMargin);
+  }
+  for (std::size_t b = 1; b < s.bodyFirst.size(); ++b) s.bodyFirst[b] += s.bodyFirst[b - 1];
+  s.bodyProxies.resize(static_cast<std::size_t>(live));
+  std::vector<int> fill(s.bodyFirst.begin(), s.bodyFirst.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (s.proxyBody[i] < 0) continue;
+    s.bodyProxies[static_cast<std::size_t>(fill[static_cast<std::size_t>(s.proxyBody[i])]++)] =
+        static_cast<int>(i);
+  }
+  if (!rebuildMoving) {
+    dynamics_.RefitTree();
+    ++stepsSinceMovingBuild_;
+    // Bodies teleported or scattered: a loose tree costs every query more than a rebuild.
+    rebuildMoving = dynamics_.TreeLooseness() > kMaxLooseness;
+  }
+  if (rebuildMoving) {
+    // The quick median split pays off over the better trees of the surface area heuristic,
+    // which the static set gets.
+    dynamics_.RebuildTree(Bvh::Splitting::kMedian);
+    stepsSinceMovingBuild_ = 0;
+  }
+}
+
+void PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted) {
+  StepScratch& s = *scratch_;
+  StepScratch::StaticReach& reach = s.staticReach[static_cast<std::size_t>(proxy)];
+  if (!reach.valid || reach.wanted != wanted || !reach.box.Contains(bounds)) {
+    reach.box = bounds.Expanded(kStaticReachMargin);
+    reach.wanted = wanted;
+    reach.valid = true;
+    reach.found.clear();
+    statics_.Query(reach.box, wanted, [&reach](int b) { reach.found.push_back(b); });
+    std::sort(reach.found.begin(), reach.found.end());
+  }
+  // Every static collider the bounds overlap lies in the grown box, so the look-up found it.
+  s.candidates.clear();
+  for (const int b : reach.found) {
+    if (statics_[b].bounds.Overlaps(bounds)) s.candidates.push_back(b);
+  }
+}
+
+bool PhysicsWorld::MovingTreeDue() const {
+  // Refitted boxes loosen as bodies wander, and the untreed tail is tested one by one.
+  const int changes = dynamics_.UntreedCount() + dynamics_.RemovedCount();
+  return stepsSinceMovingBuild_ >= kRefitSteps || changes * kRebuildChangeShare > dynamics_.Size();
+}
+
+int PhysicsWorld::PairKindOf(int a, int b, bool bStatic) const {
+  const StepScratch& s = *scratch_;
+  const ColliderProxy& proxyA = dynamics_[a];
+  const ColliderProxy& proxyB = bStatic ? statics_[b] : dynamics_[b];
+  const StepScratch::Motion& motionA = s.MotionOf(a);
+  const StepScratch::Motion* motionB = bStatic ? nullptr : &s.MotionOf(b);
+  if (proxyA.trigger && proxyB.trigger) return kNoPair;
+  if (motionB != nullptr && motionB->body == motionA.body) return kNoPair;
+  if (!settings_.LayersCollide(proxyA.Layer(), proxyB.Layer())) return kNoPair;
+  if (proxyA.trigger || proxyB.trigger) return static_cast<int>(PairKind::kSensor);
+  const bool bFixed = motionB == nullptr || motionB->kinematic;
+  if (motionA.kinematic && bFixed) return kNoPair;
+  const bool anyFast = motionA.fast || (motionB != nullptr && motionB->fast);
+  const bool anyPushable = motionA.pushable || (motionB != nullptr && motionB->pushable);
+  return static_cast<int>(!anyFast && anyPushable ? PairKind::kSolved : PairKind::kContact);
+}
+
+void PhysicsWorld::GatherCandidates(const ProxySet& set, const Aabb& box, Bvh::Filter wanted) {
+  // In the order of the set, not of the tree's walk: the solver's result depends on the order of
+  // its pairs, and the trees' shapes must not change the game.
+  StepScratch& s = *scratch_;
+  s.candidates.clear();
+  set.Query(box, wanted, [&s](int b) { s.candidates.push_back(b); });
+  std::sort(s.candidates.begin(), s.candidates.end());
+}
+
+void PhysicsWorld::FindPairs() {
+  StepScratch& s = *scratch_;
+  s.pairs.clear();
+  s.sweepTargets.clear();
+  const int count = dynamics_.Size();
+  s.sweepFirst.assign(static_cast<std::size_t>(count), 0);
+  s.sweepCount.assign(static_cast<std::size_t>(count), 0);
+  if (s.staticChanges != statics_.Changes() || s.movingCompactions != dynamics_.Compactions()) {
+    for (StepScratch::StaticReach& reach : s.staticReach) reach.valid = false;
+    s.staticChanges = statics_.Changes();
+    s.movingCompactions = dynamics_.Compactions();
+  }
+  s.staticReach.resize(static_cast<std::size_t>(count));
+  for (int a = 0; a < count; ++a) {
+    const ColliderProxy& proxyA = dynamics_[a];
+    s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());
+    if (!proxyA.Live()) continue;
+    const bool sweeps = s.MotionOf(a).fast && !proxyA.trigger;
+    // Two triggers never pair, so a trigger looks for solid colliders only.
+    const std::uint32_t partners = settings_.layerMasks[static_cast<std::size_t>(proxyA.Layer())];
+    const Bvh::Filter wanted = ProxySet::Wanted(partners, proxyA.trigger ? 0 : partners);
+    StaticCandidates(a, proxyA.bounds, wanted);
+    for (const int b : s.candidates) {
+      const int kind = PairKindOf(a, b, true);
+      if (kind == kNoPair) continue;
+      StepScratch::Pair pair;
+      pair.a = a;
+      pair.b = b;
+      pair.bStatic = true;
+      pair.kind = static_cast<PairKind>(kind);
+      s.pairs.push_back(pair);
+      if (sweeps) {
+        s.sweepTargets.push_back(
+            {b, true, static_cast<int>(s.pairs.size()) - 1, pair.kind == PairKind::kSensor});
+      }
+    }
+    GatherCandidates(dynamics_, proxyA.bounds, wanted);
+    for (const int b : s.candidates) {
+      if (b == a || (b < a && !sweeps)) continue;  // each pair once, from its lower index
+      const int kind = PairKindOf(a, b, false);
+      if (kind == kNoPair) continue;
+      int pairIndex = -1;  // a pair from a lower index was made on that one's turn
+      if (b > a) {
+        StepScratch::Pair pair;
+        pair.a = a;
+        pair.b = b;
+        pair.kind = static_cast<PairKind>(kind);
+        s.pairs.push_back(pair);
+        pairIndex = static_cast<int>(s.pairs.size()) - 1;
+      }
+      if (sweeps && !s.MotionOf(b).fast) {
+        s.sweepTargets.push_back(
+            {b, false, pairIndex, static_cast<PairKind>(kind) == PairKind::kSensor});
+      }
+    }
+    s.sweepCount[static_cast<std::size_t>(a)] =
+        static_cast<int>(s.sweepTargets.size()) - s.sweepFirst[static_cast<std::size_t>(a)];
+  }
+}
+
+}  // namespace eng

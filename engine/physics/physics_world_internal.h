@@ -1,0 +1,199 @@
+#pragma once
+
+// What the physics world's source files share: the step's tuning and its scratch state. Only
+// those files include it.
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/shape_cast.h"
+#include "engine/physics/shape_contact.h"
+#include "engine/scene/component.h"
+
+namespace eng::physics_internal {
+
+// Broad-phase boxes are grown by this much, so that the pushes of the position pass and the
+// contact margin stay inside the pairs found before them.
+inline constexpr float kBroadMargin = 0.05f;
+// How far a moving collider may stray before its static partners are looked up again.
+inline constexpr float kStaticReachMargin = 1.0f;
+// Penetration left in place: a resting body stays this deep, and so keeps touching.
+inline constexpr float kSlop = 0.002f;
+// A fast body stops this far short of what it strikes.
+inline constexpr float kSkin = 0.002f;
+inline constexpr int kVelocityIterations = 6;
+inline constexpr int kPositionIterations = 3;
+// A fast body that strikes something slides on along it, at most this many times a step.
+inline constexpr int kSweepIterations = 3;
+// Approach speeds below this (units per second) never bounce: resting bodies stay at rest.
+inline constexpr float kBounceThreshold = 1.0f;
+// A fast body's sweep ignores what its probe sphere already overlaps by more than this fraction
+// of its radius: a blast sphere grown into the floor, a bullet born inside a wall.
+inline constexpr float kFastSkipFraction = 0.25f;
+// The moving set's tree is refitted between rebuilds; it is rebuilt after this many steps, or
+// when more than one entry in this many was added or removed since.
+inline constexpr int kRefitSteps = 8;
+inline constexpr int kRebuildChangeShare = 8;
+// ... or when a refit has grown its inner boxes by this much: bodies teleported or scattered.
+inline constexpr float kMaxLooseness = 1.3f;
+
+enum class PairKind : std::uint8_t { kSensor, kContact, kSolved };
+inline constexpr int kNoPair = -1;
+
+inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+}
+
+// The proxy's shape is the collider's at its transform's current pose.
+inline bool ShapeAtPose(const ColliderProxy& proxy) {
+  return proxy.shapeAtPose && proxy.poseVersion == proxy.collider->GetTransform().PoseVersion();
+}
+
+// Bitwise, so that a zero's sign counts too.
+inline bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+inline bool InMask(std::uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }
+
+}  // namespace eng::physics_internal
+
+namespace eng {
+
+struct PhysicsWorld::StepScratch {
+  struct Motion {
+    Rigidbody* body = nullptr;
+    // Where the game left the body, and where the step has it now.
+    Vec3 origin;
+    Vec3 position;
+    Vec3 sweepStart;
+    Vec3 velocity;
+    // The velocity the body met others with, for the contact records.
+    Vec3 incoming;
+    float mass = 1.0f;
+    float inverseMass = 1.0f;
+    bool kinematic = false;
+    bool fast = false;
+    bool pushable = false;
+    // The position pass's count of pushes when it last moved this body.
+    int lastPush = 0;
+  };
+  struct Pair {
+    int a = 0;  // a moving collider
+    int b = 0;  // a static one when bStatic, else a moving one
+    bool bStatic = false;
+    physics_internal::PairKind kind = physics_internal::PairKind::kContact;
+    // Solver state, for solved pairs.
+    bool approaching = false;
+    Vec3 normal;
+    float separation = 0.0f;
+    float impulse = 0.0f;
+    Vec3 tangentImpulse;
+    float weightA = 0.0f;
+    float weightB = 0.0f;
+    float friction = 0.0f;
+    float bounceTarget = 0.0f;
+    // The position pass's last contact of the pair and its count of pushes then: still the
+    // contact at the end of the step if neither body has been pushed since.
+    ShapeContact lastContact;
+    int contactPush = -1;
+    // A fast body's sweep struck the pair this step: that strike is the pair's touch.
+    bool struck = false;
+  };
+  struct SweepTarget {
+    int index = 0;
+    bool isStatic = false;
+    int pair = -1;        // the pair in the step's list, when it was made for this target
+    bool sensor = false;  // a trigger: met on the way, never struck
+  };
+  // One moving collider of the body being swept: where its targets lie in sweepTargets, and the
+  // box they were gathered in.
+  struct SweepRange {
+    int proxy = 0;
+    int first = 0;
+    int count = 0;
+    Aabb box;
+  };
+  struct Strike {
+    int proxy = -1;
+    SweepTarget target;
+    ShapeHit hit;
+  };
+  // The static colliders a moving one may meet: those a look-up found in a box grown around it.
+  // Good for as long as its bounds stay inside that box, the static set stands still and the
+  // layers it wants are the same.
+  struct StaticReach {
+    Aabb box;
+    Bvh::Filter wanted = 0;
+    std::vector<int> found;
+    bool valid = false;
+  };
+  struct Touch {
+    std::uint64_t key = 0;
+    int a = 0;
+    int b = 0;
+    bool bStatic = false;
+    bool sensor = false;
+    Vec3 point;
+    Vec3 normal;
+  };
+  struct Event {
+    bool sensor = false;
+    bool aIsTrigger = false;
+    Ref<Component> a;
+    Ref<Component> b;
+    std::uint32_t idA = 0;
+    std::uint32_t idB = 0;
+    Vec3 point;
+    Vec3 normal;  // from b towards a
+    Vec3 velocityA;
+    Vec3 velocityB;
+  };
+
+  std::vector<Motion> motions;
+  // Per moving collider: its body's index and its shape centre's offset from the body.
+  std::vector<int> proxyBody;
+  std::vector<Vec3> proxyOffset;
+  // Per body, its moving colliders: bodyProxies[bodyFirst[i], bodyFirst[i + 1]).
+  std::vector<int> bodyFirst;
+  std::vector<int> bodyProxies;
+  std::vector<Pair> pairs;
+  std::vector<int> solved;
+  // One collider's broad-phase partners in one set, in index order.
+  std::vector<int> candidates;
+  // Per moving collider, kept from step to step, with the set counts they were made at.
+  std::vector<StaticReach> staticReach;
+  std::uint64_t staticChanges = 0;
+  std::uint64_t movingCompactions = 0;
+  // Per moving collider of a fast body, what its sweep may strike.
+  std::vector<int> sweepFirst;
+  std::vector<int> sweepCount;
+  std::vector<SweepTarget> sweepTargets;
+  std::vector<SweepRange> sweepRanges;
+  Strike strike;
+  std::vector<Touch> touches;
+  std::vector<std::uint64_t> keys;
+  std::vector<Event> events;
+
+  WorldShape ShapeAt(const ProxySet& dynamics, int proxy) const {
+    WorldShape shape = dynamics[proxy].shape;
+    shape.center =
+        motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])].position +
+        proxyOffset[static_cast<std::size_t>(proxy)];
+    return shape;
+  }
+  Motion& MotionOf(int proxy) {
+    return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
+  }
+  const Motion& MotionOf(int proxy) const {
+    return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
+  }
+  bool ContactStillHolds(const Pair& pair);
+};
+
+}  // namespace eng

@@ -1,0 +1,162 @@
+// Ray, sphere-sweep and overlap queries, and bringing the shapes and trees up to date for them.
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_internal.h"
+#include "engine/physics/shape_cast.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+using namespace physics_internal;
+
+// --- Queries ---
+
+void PhysicsWorld::RefreshStatics(bool force) {
+  bool changed = force || statics_.Changed();
+  CompactSet(statics_);
+  for (int i = 0; i < statics_.Size(); ++i) {
+    ColliderProxy& proxy = statics_[i];
+    const std::uint32_t version = proxy.collider->GetTransform().PoseVersion();
+    if (!force && version == proxy.poseVersion) continue;
+    const WorldShape shape = proxy.collider->ComputeWorldShape();
+    proxy.poseVersion = version;
+    if (!(shape == proxy.shape)) {
+      proxy.shape = shape;
+      proxy.bounds = shape.Bounds();
+      changed = true;
+    }
+  }
+  if (changed) statics_.RebuildTree();
+  staticTreeStale_ = false;
+}
+
+void PhysicsWorld::SyncDynamicShapes(Bvh::Filter layers) {
+  for (int i = 0; i < dynamics_.Size(); ++i) {
+    ColliderProxy& proxy = dynamics_[i];
+    if ((ProxySet::FilterOf(proxy) & layers) == 0 || ShapeAtPose(proxy)) continue;
+    proxy.shape = proxy.collider->ComputeWorldShape();
+    proxy.bounds = proxy.shape.Bounds();
+    proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
+    proxy.shapeAtPose = true;
+  }
+  dynamics_.RefitTree();
+}
+
+void PhysicsWorld::LayerChanged(GameObject& /*object*/) { layersStale_ = true; }
+
+void PhysicsWorld::RefreshLayerFilters() {
+  if (!layersStale_) return;
+  statics_.RefitTree();
+  // The moving set's filters come with its next refit or rebuild.
+  syncedFrame_ = -1;
+  layersStale_ = false;
+}
+
+void PhysicsWorld::PrepareQueries(Bvh::Filter wanted) {
+  if (staticTreeStale_) RefreshStatics(true);
+  RefreshLayerFilters();
+  const std::int64_t frame = world_.GetTime().FrameCount();
+  if (frame != syncedFrame_) {
+    syncedFrame_ = frame;
+    syncedLayers_ = 0;
+  }
+  // Only the layers a query looks at are read: most queries never see bullets or sensors, and
+  // reading their transforms would cost more than the query.
+  const Bvh::Filter missing = wanted & ~syncedLayers_;
+  if (missing == 0) return;
+  SyncDynamicShapes(missing);
+  syncedLayers_ |= missing;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask) {
+  const Vec3 unit = direction.Normalized();
+  if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
+  return CastAlong(origin, unit, 0.0f, hit, maxDistance, layerMask,
+                   [&origin, &unit](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
+                     return RaycastShape(shape, origin, unit, limit, shapeHit);
+                   });
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                              RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
+  if (!(radius > 0.0f)) {
+    return radius == 0.0f && Raycast(origin, direction, hit, maxDistance, layerMask);
+  }
+  const Vec3 unit = direction.Normalized();
+  if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
+  return CastAlong(
+      origin, unit, radius, hit, maxDistance, layerMask,
+      [&origin, &unit, radius](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
+        return SpherecastShape(shape, origin, radius, unit, limit, shapeHit);
+      });
+}
+
+template <typename StrikeShape>
+bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
+                             float maxDistance, std::uint32_t layerMask,
+                             StrikeShape&& strikeShape) {
+  const bool seeTriggers = settings_.queriesHitTriggers;
+  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
+  PrepareQueries(wanted);
+  const ColliderProxy* found = nullptr;
+  ShapeHit foundHit;
+  const auto test = [&](const ColliderProxy& proxy, float& limit) {
+    if (proxy.trigger && !seeTriggers) return;
+    if (!InMask(layerMask, proxy.Layer())) return;
+    ShapeHit shapeHit;
+    if (strikeShape(proxy.shape, limit, shapeHit)) {
+      limit = shapeHit.distance;
+      found = &proxy;
+      foundHit = shapeHit;
+    }
+  };
+  float limit = maxDistance;
+  statics_.CastRay(origin, unit, inflate, limit, wanted,
+                   [&](int index, float& bound) { test(statics_[index], bound); });
+  dynamics_.CastRay(origin, unit, inflate, limit, wanted,
+                    [&](int index, float& bound) { test(dynamics_[index], bound); });
+  if (found == nullptr) return false;
+  hit.point = foundHit.point;
+  hit.normal = foundHit.normal;
+  hit.distance = foundHit.distance;
+  hit.collider = found->collider;
+  hit.gameObject = found->object;
+  hit.rigidbody = found->body;
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                   std::uint32_t layerMask) {
+  std::vector<Collider*> found;
+  if (!(radius >= 0.0f)) return found;
+  const bool seeTriggers = settings_.queriesHitTriggers;
+  const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
+  PrepareQueries(wanted);
+  const Aabb box = Aabb::Around(center, {radius, radius, radius});
+  const auto test = [&](const ColliderProxy& proxy) {
+    if (proxy.trigger && !seeTriggers) return;
+    if (!InMask(layerMask, proxy.Layer())) return;
+    if (DistanceToPoint(proxy.shape, center).distance <= radius) found.push_back(proxy.collider);
+  };
+  statics_.Query(box, wanted, [&](int index) { test(statics_[index]); });
+  dynamics_.Query(box, wanted, [&](int index) { test(dynamics_[index]); });
+  return found;
+}
+
+std::vector<DebugShape> PhysicsWorld::DebugShapes() {
+  PrepareQueries();
+  std::vector<DebugShape> shapes;
+  shapes.reserve(ColliderCount());
+  for (const ProxySet* set : {&statics_, &dynamics_}) {
+    for (int i = 0; i < set->Size(); ++i) {
+      const ColliderProxy& proxy = (*set)[i];
+      if (!proxy.Live()) continue;
+      shapes.push_back({proxy.shape, proxy.trigger, set == &statics_, proxy.Layer()});
+    }
+  }
+  return shapes;
+}
+
+}  // namespace eng

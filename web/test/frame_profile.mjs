@@ -1,0 +1,108 @@
+// Our own CPU per frame of a match, measured again and again, for comparing two builds in turns
+// on a busy machine: each round prints the figure unthrottled and with the CPU throttled 6 times;
+// with --profile also the functions that spend the most of a throttled frame, from Chromium's own
+// CPU profile, and the WebGL calls per frame by name.
+// Usage: node web/test/frame_profile.mjs [--site DIR] [--rounds N] [--seconds S] [--browser PATH]
+//        [--profile [--save FILE]]
+// The module's functions have names in the profile only in a build linked with --profiling-funcs
+// (cmake --preset web -B build/web-prof -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs).
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+import { createSiteServer } from '../serve.mjs';
+import { debug, phone, playFromMenu, sleep } from './page_helpers.mjs';
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? args[at + 1] : fallback;
+};
+const site = path.resolve(option('--site', 'build/web/site'));
+const rounds = Number(option('--rounds', '3'));
+const seconds = Number(option('--seconds', '4'));
+const profile = args.includes('--profile');
+
+// Counts every call on the WebGL 2 context by name; the page reads the counts between frames.
+function countGlCalls() {
+  const counts = (window.gunrushGlCalls = {});
+  const proto = WebGL2RenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const descriptor = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof descriptor.value !== 'function') continue;
+    const original = descriptor.value;
+    proto[name] = function counted(...a) {
+      counts[name] = (counts[name] || 0) + 1;
+      return original.apply(this, a);
+    };
+  }
+}
+
+async function perFrame(page) {
+  const before = await debug(page);
+  await sleep(seconds * 1000);
+  const after = await debug(page);
+  const frames = Math.max(after.renderedFrames - before.renderedFrames, 1);
+  return {
+    simulate: (after.simulateMs - before.simulateMs) / frames,
+    draw: (after.drawMs - before.drawMs) / frames,
+    fps: frames / seconds,
+  };
+}
+
+function topSelfTime(cpuProfile, count) {
+  const self = new Map();
+  const byId = new Map(cpuProfile.nodes.map((node) => [node.id, node]));
+  const dt = cpuProfile.timeDeltas;
+  let total = 0;
+  cpuProfile.samples.forEach((id, i) => {
+    const node = byId.get(id);
+    const name = `${node.callFrame.functionName || '(anonymous)'} ${path.basename(node.callFrame.url)}`;
+    self.set(name, (self.get(name) || 0) + dt[i]);
+    total += dt[i];
+  });
+  return [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, count)
+    .map(([name, us]) => `${((100 * us) / total).toFixed(1).padStart(5)}% ${name}`);
+}
+
+const server = createSiteServer(site);
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({ executablePath: option('--browser', '/usr/bin/chromium'), headless: true });
+const fmt = (f) => `${(f.simulate + f.draw).toFixed(2)} ms (${f.simulate.toFixed(2)} sim, ${f.draw.toFixed(2)} draw) ${f.fps.toFixed(0)} fps`;
+try {
+  for (let round = 0; round < rounds; ++round) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(`${url}?seed=3`);
+    await playFromMenu(page, 1.0);
+    const plain = await perFrame(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    const throttled = await perFrame(page);
+    console.log(`round ${round + 1}: 6x ${fmt(throttled)}; 1x ${fmt(plain)}`);
+    if (profile) {
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+      await sleep(seconds * 1000);
+      const { profile: cpuProfile } = await cdp.send('Profiler.stop');
+      console.log(topSelfTime(cpuProfile, 25).join('\n'));
+      if (option('--save', '')) fs.writeFileSync(option('--save', ''), JSON.stringify(cpuProfile));
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      await page.evaluate(countGlCalls);
+      const a = await debug(page);
+      await page.evaluate(() => { for (const k in window.gunrushGlCalls) delete window.gunrushGlCalls[k]; });
+      await sleep(2000);
+      const b = await debug(page);
+      const calls = await page.evaluate(() => window.gunrushGlCalls);
+      const frames = Math.max(b.renderedFrames - a.renderedFrames, 1);
+      console.log('GL calls per frame: ' + Object.entries(calls).sort((x, y) => y[1] - x[1])
+        .map(([name, n]) => `${name} ${(n / frames).toFixed(1)}`).join(', '));
+    }
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
