@@ -5,11 +5,16 @@
 
 #include "app/lab/skill_profile.h"
 #include "app/number_text.h"
+#include "app/run_plan.h"
 #include "app/screenshot.h"
 #include "game/match/level.h"
 
 namespace gunrush {
 namespace {
+
+// Far beyond any machine's processors, but a bound that keeps a typo from starting thousands.
+constexpr int kMostJobs = 1024;
+constexpr int kMostPerLevel = std::numeric_limits<int>::max() / (Level::kHighestLevel + 1);
 
 // "540x960": each side from 64 to 8192.
 bool ParseSize(std::string_view text, int& width, int& height) {
@@ -49,12 +54,25 @@ Modes:
   compare [run options] [--content-b DIR] [--skill-b NAME] [--report FILE]
                        play variant A (the run options) and variant B (A with B's content
                        folder or skill) on the same seeds, and compare them
+  merge A.json B.json ... [--json] [--report FILE]
+                       join the --json summaries of a run's shards (--shard) into the summary
+                       and digest of the whole run
 
 Headless and screenshot options:
   --level N            the level of the first match, 1 to 4 as players count them (default 1);
                        the summaries count levels the same way
   --seed N             seed of the run's random source (default 1)
   --matches N          number of matches; consecutive wins advance the level (default 1)
+  --chains K           deal the matches out to K chains, each playing on from a fresh start
+                       (chain 1 on the run's seed, the others on seeds drawn from it); a chain's
+                       wins advance its level. Default 1: one chain, as the matches always played
+  --per-level N        N single matches started on each of the four levels (4N chains), so each
+                       level's figures count the same number of matches
+  --jobs N             play up to N chains side by side in worker processes (default: one per
+                       core this process may use); the results are the same for any N. One chain
+                       cannot be split: use --chains or --per-level to use the cores
+  --shard I/N          play only the I-th of N shares of the run's chains (whole chains), as a
+                       machine of N would; gunrush merge joins their --json summaries
   --time-limit S       game seconds per match before it counts as a timeout (default 300)
   --autopilot          the player is steered by the autopilot (default)
   --idle               the player's stick stays centred; the summary warns when it wins
@@ -89,7 +107,9 @@ keeps both in the browser's local storage under "gunrush:".
 
 SIGINT, SIGTERM or SIGHUP stop a headless run after its current frame: it prints the summary of
 the matches finished, records those, and exits with 130, 143 or 129 (128 + the signal's number).
-A second signal ends it at once. Bad options exit with 2.
+A second signal ends it at once. With worker processes (--jobs) the stop is passed on to them and
+the summary holds every match they finished. A worker that dies ends the run with an error that
+names its chain and how to play that chain alone. Bad options and failed runs exit with 2.
 )";
 }
 
@@ -99,10 +119,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.mode = Mode::kCompare;
     return line;
   }
+  if (!arguments.empty() && arguments.front() == "merge") {
+    line.mode = Mode::kMerge;
+    return line;
+  }
+  if (arguments.size() == 1 && arguments.front() == "--run-worker") {
+    line.mode = Mode::kWorker;
+    return line;
+  }
   const auto fail = [&line](std::string message) {
     line.error = std::move(message);
     return line;
   };
+  bool matchesGiven = false;
+  bool chainsGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& flag = arguments[i];
     const auto value = [&](std::string& out) {
@@ -153,6 +183,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       value(text);
       bad = ReadWholeOption(flag, text, 1, std::numeric_limits<int>::max(), line.runner.matches);
       if (bad) return fail(*bad);
+      matchesGiven = true;
+    } else if (flag == "--chains") {
+      value(text);
+      bad = ReadWholeOption(flag, text, 1, std::numeric_limits<int>::max(), line.runner.chains);
+      if (bad) return fail(*bad);
+      chainsGiven = true;
+    } else if (flag == "--per-level") {
+      value(text);
+      bad = ReadWholeOption(flag, text, 1, kMostPerLevel, line.runner.perLevel);
+      if (bad) return fail(*bad);
+    } else if (flag == "--jobs") {
+      value(text);
+      bad = ReadWholeOption(flag, text, 1, kMostJobs, line.runner.jobs);
+      if (bad) return fail(*bad);
+      line.runner.jobsGiven = true;
+    } else if (flag == "--shard") {
+      const auto shard = value(text) ? ParseShard(text) : std::nullopt;
+      if (!shard) {
+        return fail("--shard needs I/N, whole numbers with 1 <= I <= N, such as 2/4; \"" + text +
+                    "\" is not that");
+      }
+      line.runner.shard = *shard;
     } else if (flag == "--time-limit") {
       value(text);
       bad = ReadSecondsOption(flag, text, line.runner.timeLimitSeconds);
@@ -199,6 +251,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.runner.recordFile == line.runner.replayFile) {
     return fail("--record and --replay name the same file");
   }
+  if (line.runner.perLevel > 0 && (matchesGiven || chainsGiven || line.levelGiven)) {
+    return fail(
+        "--per-level plays a set number of matches on every level: it takes no --matches, "
+        "--chains or --level");
+  }
+  if (const std::optional<std::string> fault = RunShapeFault(line.runner)) return fail(*fault);
   return line;
 }
 

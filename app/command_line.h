@@ -8,7 +8,17 @@
 
 namespace gunrush {
 
-enum class Mode { kPlay, kHeadless, kCheckContent, kScreenshot, kSound, kHelp, kCompare };
+enum class Mode {
+  kPlay,
+  kHeadless,
+  kCheckContent,
+  kScreenshot,
+  kSound,
+  kHelp,
+  kCompare,
+  kMerge,
+  kWorker
+};
 
 struct CommandLine {
   Mode mode = Mode::kPlay;
@@ -35,7 +45,9 @@ struct CommandLine {
 };
 
 // Reads the program's arguments (without the program name). A first argument "compare" selects
-// the comparison, whose own arguments the balance lab reads.
+// the comparison, whose own arguments the balance lab reads; "merge" joins shards' summaries
+// (MergeCommand reads its arguments); "--run-worker" makes this process a worker of a run played
+// by several (RunChainWorker).
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 const char* UsageText();

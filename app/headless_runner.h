@@ -5,6 +5,7 @@
 #include <iosfwd>
 
 #include "app/lab/skill_profile.h"
+#include "app/run_plan.h"
 
 namespace gunrush {
 
@@ -23,12 +24,22 @@ struct RunnerOptions {
   bool progress = true;  // a progress bar on the error stream for several matches
   lab::Skill skill = lab::Skill::kAverage;  // how well the autopilot plays
   std::filesystem::path reportFile;         // empty: no HTML report
+
+  // How the run is cut into chains (see run_plan.h): 0 for both is one chain of `matches`.
+  int chains = 0;    // the matches dealt out to this many chains
+  int perLevel = 0;  // this many single matches started on each level, in place of `matches`
+  Shard shard;       // the share of the chains this invocation plays
+  int jobs = 0;      // processes playing chains side by side; 0: one per available core
+  bool jobsGiven = false;
+  // The program a worker process runs (this one when empty); tests name the built executable.
+  std::filesystem::path workerProgram;
 };
 
 // Plays matches of "Main" without a window, at 100 frames per second of game time, as fast as the
 // machine allows; each ends at the win or loss panel or at the time limit, and consecutive wins
-// advance through the levels as in play. Prints a summary (or one JSON document) to `out`;
-// returns the process exit status.
+// advance through the levels as in play; a run of several chains plays them in worker processes
+// side by side, with the same results whatever the number of processes. Prints a summary (or one
+// JSON document) to `out`; returns the process exit status.
 int RunHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace gunrush

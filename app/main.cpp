@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chain_worker.h"
 #include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
@@ -10,6 +11,7 @@
 #include "app/headless_runner.h"
 #include "app/lab/compare_command.h"
 #include "app/menu_demo.h"
+#include "app/merge_command.h"
 #include "app/screenshot.h"
 #include "app/window_main.h"
 
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
     case gunrush::Mode::kCompare:
       return gunrush::lab::RunCompare({arguments.begin() + 1, arguments.end()}, std::cout,
                                       std::cerr);
+    case gunrush::Mode::kMerge:
+      return gunrush::RunMerge({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+    case gunrush::Mode::kWorker:
+      return gunrush::RunChainWorker(std::cin, std::cout, std::cerr);
     case gunrush::Mode::kSound:
       return gunrush::RunSoundTool(line.runner.contentRoot.empty()
                                        ? gunrush::GameApp::DefaultContentRoot()

@@ -53,6 +53,14 @@ const char* OutcomeName(MatchOutcome outcome) {
   return "timeout";
 }
 
+std::optional<MatchOutcome> OutcomeFromName(std::string_view name) {
+  for (const MatchOutcome outcome :
+       {MatchOutcome::kWin, MatchOutcome::kLoss, MatchOutcome::kTimeout}) {
+    if (name == OutcomeName(outcome)) return outcome;
+  }
+  return std::nullopt;
+}
+
 eng::Vec2 QuantizeStick(eng::Vec2 stick) {
   const auto quantize = [](float value) {
     if (!std::isfinite(value)) return 0.0f;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/vec2.h"
@@ -16,6 +18,8 @@ namespace gunrush {
 enum class MatchOutcome { kWin, kLoss, kTimeout };
 
 const char* OutcomeName(MatchOutcome outcome);
+// The outcome OutcomeName names `name`; nullopt for any other text.
+std::optional<MatchOutcome> OutcomeFromName(std::string_view name);
 
 // What one match came to, read from the scene's public state when it ended.
 struct MatchReport {

@@ -1,5 +1,6 @@
 #include "app/state_digest.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <variant>
@@ -73,10 +74,18 @@ void StateDigest::AddWorld(eng::World& world) {
   }
 }
 
-std::string StateDigest::Hex() const {
+std::string StateDigest::Hex(std::uint64_t value) {
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
+}
+
+std::optional<std::uint64_t> StateDigest::FromHex(std::string_view text) {
+  if (text.size() != 16) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [stop, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (failure != std::errc{} || stop != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace gunrush

@@ -7,14 +7,6 @@
 namespace gunrush::lab {
 namespace {
 
-std::optional<MatchOutcome> OutcomeFromName(const std::string& name) {
-  for (const MatchOutcome outcome :
-       {MatchOutcome::kWin, MatchOutcome::kLoss, MatchOutcome::kTimeout}) {
-    if (name == OutcomeName(outcome)) return outcome;
-  }
-  return std::nullopt;
-}
-
 // Runs number their levels either from 0 (0 to 3, the level counter itself) or as players see
 // them (1 to 4). A run that met level 0 counts from 0; any other is read as counting from 1, so
 // only a zero-based run that never met the first level (started higher, never wrapped) is shifted.

@@ -8,18 +8,6 @@
 namespace gunrush::lab {
 namespace {
 
-const char* InputName(RunnerOptions::Input input) {
-  switch (input) {
-    case RunnerOptions::Input::kAutopilot:
-      return "autopilot";
-    case RunnerOptions::Input::kIdle:
-      return "idle";
-    case RunnerOptions::Input::kReplay:
-      return "replay";
-  }
-  return "autopilot";
-}
-
 // A player who never touches the stick still fires at whatever walks into its sensor, but it
 // should not be able to clear a level that way; a win says a level is too easy to be a game.
 std::optional<std::string> IdleWinWarning(const LabRun& run) {
@@ -42,6 +30,18 @@ std::optional<std::string> IdleWinWarning(const LabRun& run) {
 }
 
 }  // namespace
+
+const char* InputName(RunnerOptions::Input input) {
+  switch (input) {
+    case RunnerOptions::Input::kAutopilot:
+      return "autopilot";
+    case RunnerOptions::Input::kIdle:
+      return "idle";
+    case RunnerOptions::Input::kReplay:
+      return "replay";
+  }
+  return "autopilot";
+}
 
 void AddLabFields(nlohmann::json& summary, const RunnerOptions& options) {
   summary["skill"] = SkillName(options.skill);

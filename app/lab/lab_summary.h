@@ -7,6 +7,9 @@
 
 namespace gunrush::lab {
 
+// "autopilot", "idle" or "replay", as summaries name the input.
+const char* InputName(RunnerOptions::Input input);
+
 // Adds what the lab needs to know of how a run was played to its JSON summary: the skill, the
 // input, the content folder, and warnings about results that cannot be right.
 void AddLabFields(nlohmann::json& summary, const RunnerOptions& options);

@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/replay_file.h"
 #include "game/match/level.h"
+#include "tests/app/signal_after_matches.h"
 #include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
@@ -51,28 +52,6 @@ Replay SampleReplay() {
   replay.matches = {{{1, 0}, {-1, 0.5f}}, {}};
   return replay;
 }
-
-// An error stream that raises `signal` once its text shows `matches` finished matches, as a
-// signal from outside would arrive while the next match plays.
-class SignalAfterMatches : public std::stringbuf {
- public:
-  SignalAfterMatches(int signal, int matches)
-      : signal_(signal), mark_("] " + std::to_string(matches) + "/") {}
-
- protected:
-  int sync() override {
-    if (!raised_ && str().find(mark_) != std::string::npos) {
-      raised_ = true;
-      std::raise(signal_);
-    }
-    return std::stringbuf::sync();
-  }
-
- private:
-  int signal_;
-  std::string mark_;
-  bool raised_ = false;
-};
 
 class HeadlessRunnerTest : public ::testing::Test {
  protected:
