@@ -15,6 +15,8 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
+import { check, failures, sleep, waitForDebug as waitFor } from './page_helpers.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const options = {
@@ -44,23 +46,6 @@ function serve(site) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-const failures = [];
-function check(condition, what, detail = '') {
-  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
-  if (!condition) failures.push(what);
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(page, predicate, what, timeout = 30000) {
-  const start = Date.now();
-  let state = null;
-  while (Date.now() - start < timeout) {
-    state = await page.evaluate(() => (window.Module && Module.gunrushDebug ? Module.gunrushDebug() : null));
-    if (state && predicate(state)) return state;
-    await sleep(50);
-  }
-  throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(state)}`);
-}
 const rectOf = (page, widget) => page.evaluate((p) => Module.gunrushWidgetRect(p), widget);
 
 // Whole on a viewport of `size`, to a pixel; and centred across when asked.
