@@ -189,9 +189,10 @@ async function adaptiveResolutionCheck(browser, url) {
   const back = await waitForDebug(page, (s) => s.pixelRatio > 1, 'the pixel ratio stepping up', 15000).catch(() => debug(page));
   const seconds = (back.gameTime - released.gameTime) || 1;
   // Without the load the frames may still miss on a busy machine: then there is no room to
-  // step up, and staying at 1 is right.
+  // step up, and staying at 1 is right. A step up needs four seconds with at most one frame in
+  // twenty missing, which an average rate alone cannot show below about 57 of the page's 60.
   const fps = (back.renderedFrames - released.renderedFrames) / seconds;
-  const steppedUpOrNoRoom = back.pixelRatio > 1 || fps < 50;
+  const steppedUpOrNoRoom = back.pixelRatio > 1 || fps < 57;
   check(start.pixelRatio > 1 && lowest.pixelRatio === 1 && held.pixelRatio === 1 &&
         held.canvas[0] === 390 && steppedUpOrNoRoom,
         'frames missing their budget step the pixel ratio down to 1 (not below), room steps it back up',
