@@ -77,7 +77,7 @@ void GameManager::OnStart() {
   }
   PlayerList.push_back(player);
   for (Enemy* bot : world.FindComponents<Enemy>()) PlayerList.push_back(bot);
-  if (hudBinder_ != nullptr) ui = hudBinder_->CreateUI(*player, *this);
+  if (hudBinder != nullptr) ui = hudBinder->CreateUI(*player, *this);
   player->EnemyKilledEvent.Subscribe([this] { CheckWinStatus(); });
   player->PlayerDeadEvent().Subscribe(
       [this](IPlayer& target, IPlayer& killer) { GameOver(target, killer); });
@@ -135,22 +135,22 @@ void GameManager::SetNickList() {
 }
 
 void GameManager::SetHudBinder(std::unique_ptr<const HudBinder> binder) {
-  hudBinder_ = std::move(binder);
+  hudBinder = std::move(binder);
 }
 
 void GameManager::SetCanvasPlayer() {
-  if (hudBinder_ == nullptr) {
+  if (hudBinder == nullptr) {
     GetWorld().GetLog().WarningOnce(
         "GameManager.hud", "no HUD binder registered: the match runs without health bars or HUD");
     return;
   }
-  hudBinder_->BindHealthBars(*this);
+  hudBinder->BindHealthBars(*this);
 }
 
 eng::Text* GameManager::NickNameLabel(const IPlayer& fighter) const {
   const auto bar = hpBarsList.find(const_cast<IPlayer*>(&fighter));
-  if (bar == hpBarsList.end() || bar->second == nullptr || hudBinder_ == nullptr) return nullptr;
-  return hudBinder_->NickNameLabel(*bar->second);
+  if (bar == hpBarsList.end() || bar->second == nullptr || hudBinder == nullptr) return nullptr;
+  return hudBinder->NickNameLabel(*bar->second);
 }
 
 // --- Effects ---

@@ -119,7 +119,7 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void SetCanvasPlayer();
   eng::Sequence DeathParticleSequence(eng::Vec3 position);
 
-  static inline std::unique_ptr<const HudBinder> hudBinder_;
+  static inline std::unique_ptr<const HudBinder> hudBinder;
 
   eng::Transform* enemiesGroup_ = nullptr;
   eng::Transform* mapGroup_ = nullptr;
