@@ -15,8 +15,6 @@
 #include "game/match/roster.h"
 #include "game/match/template_store.h"
 #include "game/match/win_rule.h"
-#include "game/presentation/hp_viewer.h"
-#include "game/presentation/ui.h"
 
 namespace gunrush {
 namespace {
@@ -79,7 +77,7 @@ void GameManager::OnStart() {
   }
   PlayerList.push_back(player);
   for (Enemy* bot : world.FindComponents<Enemy>()) PlayerList.push_back(bot);
-  ui = std::make_unique<UI>(*player, *this);
+  if (hudBinder != nullptr) ui = hudBinder->CreateUI(*player, *this);
   player->EnemyKilledEvent.Subscribe([this] { CheckWinStatus(); });
   player->PlayerDeadEvent().Subscribe(
       [this](IPlayer& target, IPlayer& killer) { GameOver(target, killer); });
@@ -136,27 +134,23 @@ void GameManager::SetNickList() {
   for (const std::string_view name : kNicknames) nickList.emplace_back(name);
 }
 
+void GameManager::SetHudBinder(std::unique_ptr<const HudBinder> binder) {
+  hudBinder = std::move(binder);
+}
+
 void GameManager::SetCanvasPlayer() {
-  eng::World& world = GetWorld();
-  const std::vector<HpViewer*> bars = world.FindComponents<HpViewer>();
-  eng::GameObject* hp = world.FindObject("HP");
-  for (HpViewer* bar : bars) {
-    eng::Transform& barTransform = bar->GetTransform();
-    eng::Transform* middle = barTransform.Parent();
-    eng::Transform* root = middle != nullptr ? middle->Parent() : nullptr;
-    IPlayer* fighter = root != nullptr ? root->Owner().GetComponent<IPlayer>() : nullptr;
-    if (fighter == nullptr) continue;
-    hpBarsList[fighter] = bar;
-    bar->player = fighter;
-    if (hp != nullptr) barTransform.SetParent(hp->GetTransform());
+  if (hudBinder == nullptr) {
+    GetWorld().GetLog().WarningOnce(
+        "GameManager.hud", "no HUD binder registered: the match runs without health bars or HUD");
+    return;
   }
+  hudBinder->BindHealthBars(*this);
 }
 
 eng::Text* GameManager::NickNameLabel(const IPlayer& fighter) const {
   const auto bar = hpBarsList.find(const_cast<IPlayer*>(&fighter));
-  if (bar == hpBarsList.end() || bar->second == nullptr) return nullptr;
-  eng::Transform* label = bar->second->GetTransform().Find("NickName");
-  return label != nullptr ? label->Owner().GetComponent<eng::Text>() : nullptr;
+  if (bar == hpBarsList.end() || bar->second == nullptr || hudBinder == nullptr) return nullptr;
+  return hudBinder->NickNameLabel(*bar->second);
 }
 
 // --- Effects ---

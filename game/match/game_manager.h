@@ -11,6 +11,7 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/match/hud_binder.h"
 #include "game/weapons/gun_table.h"
 
 namespace eng {
@@ -26,7 +27,6 @@ namespace gunrush {
 class IPlayer;
 class Player;
 class HpViewer;
-class UI;
 
 // Runs one match in the match scene: finds the scene's parts, loads the shared templates, switches
 // on the level's arena and bot group, keeps the roster, decides win and loss, and offers the
@@ -56,7 +56,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   eng::Camera* cam = nullptr;
   // The manager of the loaded match scene; written in its creation step, cleared when it goes.
   static inline GameManager* instance = nullptr;
-  std::unique_ptr<UI> ui;
+  // Built by the registered HudBinder at the start step; null without one.
+  UIPtr ui{nullptr, nullptr};
   Player* player = nullptr;
 
   // Shared, read-only templates owned by the content store.
@@ -99,6 +100,10 @@ class GameManager : public eng::ComponentOf<GameManager> {
   // left for the player to kill, the win check at the player's kills would never run again.
   void BotDied();
 
+  // The presentation's HUD hook, registered once by the game's wiring. Without one (a tool or
+  // a test with no presentation) the manager logs once and runs without bars or HUD.
+  static void SetHudBinder(std::unique_ptr<const HudBinder> binder);
+
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -113,6 +118,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void SetNickList();
   void SetCanvasPlayer();
   eng::Sequence DeathParticleSequence(eng::Vec3 position);
+
+  static inline std::unique_ptr<const HudBinder> hudBinder;
 
   eng::Transform* enemiesGroup_ = nullptr;
   eng::Transform* mapGroup_ = nullptr;

@@ -19,6 +19,7 @@
 #include "game/fixtures/stub_fighter.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/hp_viewer.h"
+#include "game/presentation/presentation_hud_binder.h"
 #include "tests/scoped_temp_dir.h"
 
 namespace gunrush {
@@ -71,6 +72,7 @@ class HudScene {
     BuildCanvas();
 
     eng::GameObject& match = world_.CreateObject("Match");
+    GameManager::SetHudBinder(std::make_unique<PresentationHudBinder>());
     gm_ = &match.AddComponent<GameManager>();
     gm_->SetEnabled(false);
     confetti_ = std::make_shared<eng::GameObject>("Confetti");
@@ -81,7 +83,7 @@ class HudScene {
     player_->kills = 0;
     player_->maxKills = 2;
     player_->gunLevel = 0;
-    gm_->ui = std::make_unique<UI>(*player_, *gm_);
+    gm_->ui = PresentationHudBinder().CreateUI(*player_, *gm_);
   }
 
   void Frames(int count) {
