@@ -1,15 +1,11 @@
 #include "game/game_components.h"
 
-#include <memory>
-
 #include "game/analytics/analytics_components.h"
 #include "game/audio/audio_components.h"
 #include "game/combatants/combatants_components.h"
-#include "game/match/game_manager.h"
 #include "game/match/match_components.h"
 #include "game/menu/menu_components.h"
 #include "game/presentation/presentation_components.h"
-#include "game/presentation/presentation_hud_binder.h"
 #include "game/weapons/weapons_components.h"
 
 namespace gunrush {
@@ -22,8 +18,6 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
   RegisterMenuComponents(registry);
   RegisterAnalyticsComponents(registry);
   RegisterAudioComponents(registry);
-  // The match builds the HUD and binds the bars through this hook, never by name.
-  GameManager::SetHudBinder(std::make_unique<PresentationHudBinder>());
 }
 
 }  // namespace gunrush

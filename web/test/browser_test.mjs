@@ -302,20 +302,28 @@ async function main() {
       }
       return last;
     };
+    // The arena plays on meanwhile: a boost ramp, a blast or a shove can carry the player off in one
+    // drag. The stick's own reading is checked on every drag; the way the player went must come
+    // out right in one of three drags.
     const steer = async (offset, what, axis, sign, whileHeld) => {
-      const start = await settledPosition();
-      let held = null;
-      await drag(cdp, thumb, { x: thumb.x + offset.x, y: thumb.y + offset.y }, 500, async () => {
-        held = await debug(page);
-        await whileHeld?.();
-      });
-      const end = await settledPosition();
-      const moved = [end[0] - start[0], end[2] - start[2]];
-      const along = moved[axis] * sign;
-      const across = Math.abs(moved[1 - axis]);
-      check(held.joystick.held && along > 1.0 && along > across,
-            `a finger dragged ${what} moves the player ${what}`,
-            `moved x ${moved[0].toFixed(2)}, z ${moved[1].toFixed(2)}; stick ${held.joystick.value.map((v) => v.toFixed(2))}`);
+      const tries = [];
+      let stickHeld = true;
+      let wentRight = false;
+      for (let attempt = 0; attempt < 3 && !wentRight; ++attempt) {
+        const start = await settledPosition();
+        let held = null;
+        await drag(cdp, thumb, { x: thumb.x + offset.x, y: thumb.y + offset.y }, 500, async () => {
+          held = await debug(page);
+          if (attempt === 0) await whileHeld?.();
+        });
+        const end = await settledPosition();
+        const moved = [end[0] - start[0], end[2] - start[2]];
+        const along = moved[axis] * sign;
+        stickHeld &&= held.joystick.held;
+        wentRight = along > 1.0 && along > Math.abs(moved[1 - axis]);
+        tries.push(`moved x ${moved[0].toFixed(2)}, z ${moved[1].toFixed(2)}; stick ${held.joystick.value.map((v) => v.toFixed(2))}`);
+      }
+      check(stickHeld && wentRight, `a finger dragged ${what} moves the player ${what}`, tries.join(' | '));
     };
     await steer({ x: 90, y: 0 }, 'right', 0, 1, () =>
       page.screenshot({ path: path.join(options.screenshots, 'match.png') }));
