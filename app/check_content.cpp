@@ -531,6 +531,7 @@ class ContentCheck {
     const auto table = gunrush::ParseGunTable(document, file, error);
     if (!table) return report_.Line(error);
     for (std::size_t level = 0; level < table->size(); ++level) {
+      gunModels_.push_back((*table)[level].model);
       const std::string& icon = (*table)[level].icon;
       if (!fs::is_regular_file(root_ / "resources" / kGunIconFolder / (icon + ".png"))) {
         report_.In(file, "gun " + std::to_string(level) + ": field \"icon\": no sprite " +
@@ -974,6 +975,13 @@ class ContentCheck {
       } else if (level == kFlameGunLevel) {
         CheckFlame(root, *first, fault);
       }
+      if (static_cast<std::size_t>(level) < gunModels_.size() &&
+          model.Name() != gunModels_[static_cast<std::size_t>(level)]) {
+        fault(model, "gun model " + std::to_string(level) + " is named " + Quoted(model.Name()) +
+                         ", but " + std::string(gunrush::kGunTablePath) + ".json's gun " +
+                         std::to_string(level) + " names its model " +
+                         Quoted(gunModels_[static_cast<std::size_t>(level)]));
+      }
       if (level > 0 && model.ActiveSelf()) {
         fault(model, "gun model " + std::to_string(level) +
                          " authored active; only the first gun shows at the start");
@@ -1070,6 +1078,8 @@ class ContentCheck {
   bool physicsKnown_ = false;
   std::string firstScene_;
   bool gunTableSeen_ = false;
+  // Each gun level's model name, from the gun table, for the fighters' weapon holders.
+  std::vector<std::string> gunModels_;
   std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<eng::AnimatorController>, std::less<>> controllers_;
   std::set<std::string> reported_;

@@ -278,6 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
                            [](json& table) { table["guns"][5]["icon"] = "5_Bazooka"; });
                   },
                   "resources/Guns.json: gun 5: field \"icon\": no sprite", "5_Bazooka"},
+        BreakCase{"GunModelNamedOtherThanTheTableSays",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Guns.json",
+                           [](json& table) { table["guns"][1]["model"] = "Blunderbuss"; });
+                  },
+                  "scenes/Main.json: \"Player/PlayerMain/Armature/",
+                  "gun model 1 is named \"SubmachineGun\", but Guns.json's gun 1 names its model "
+                  "\"Blunderbuss\""},
         BreakCase{"GunTableMissing", [](const ContentCopy& c) { c.Remove("resources/Guns.json"); },
                   "resources/Guns.json: missing", ""},
         BreakCase{"ControllerLosesAState",
