@@ -71,6 +71,7 @@ bool GameApp::ApplySettings() {
 
 void GameApp::InstallServices() {
   world_->ProvideService(preferences_.get());
+  world_->ProvideService<HudBinder>(&hudBinder_);
   auto& services = world_->Module<eng::PlatformServices>();
   if (options_.keepAnalyticsInMemory) {
     services.SetAnalytics(std::make_unique<eng::MemoryAnalyticsClient>());

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/scene/world.h"
+#include "game/presentation/presentation_hud_binder.h"
 
 namespace gunrush {
 
@@ -63,6 +64,8 @@ class GameApp {
   std::unique_ptr<eng::ContentLoader> loader_;
   std::unique_ptr<eng::PreferenceStore> preferences_;
   eng::ContentSettings settings_;
+  // The match reaches the HUD through it; declared before the world, which uses it to the end.
+  PresentationHudBinder hudBinder_;
   std::unique_ptr<eng::World> world_;
 };
 

@@ -77,7 +77,7 @@ void GameManager::OnStart() {
   }
   PlayerList.push_back(player);
   for (Enemy* bot : world.FindComponents<Enemy>()) PlayerList.push_back(bot);
-  if (hudBinder != nullptr) ui = hudBinder->CreateUI(*player, *this);
+  if (const HudBinder* binder = FindHudBinder()) ui = binder->CreateUI(*player, *this);
   player->EnemyKilledEvent.Subscribe([this] { CheckWinStatus(); });
   player->PlayerDeadEvent().Subscribe(
       [this](IPlayer& target, IPlayer& killer) { GameOver(target, killer); });
@@ -134,23 +134,23 @@ void GameManager::SetNickList() {
   for (const std::string_view name : kNicknames) nickList.emplace_back(name);
 }
 
-void GameManager::SetHudBinder(std::unique_ptr<const HudBinder> binder) {
-  hudBinder = std::move(binder);
-}
+const HudBinder* GameManager::FindHudBinder() const { return GetWorld().Service<HudBinder>(); }
 
 void GameManager::SetCanvasPlayer() {
-  if (hudBinder == nullptr) {
+  const HudBinder* binder = FindHudBinder();
+  if (binder == nullptr) {
     GetWorld().GetLog().WarningOnce(
         "GameManager.hud", "no HUD binder registered: the match runs without health bars or HUD");
     return;
   }
-  hudBinder->BindHealthBars(*this);
+  binder->BindHealthBars(*this);
 }
 
 eng::Text* GameManager::NickNameLabel(const IPlayer& fighter) const {
   const auto bar = hpBarsList.find(const_cast<IPlayer*>(&fighter));
-  if (bar == hpBarsList.end() || bar->second == nullptr || hudBinder == nullptr) return nullptr;
-  return hudBinder->NickNameLabel(*bar->second);
+  const HudBinder* binder = FindHudBinder();
+  if (bar == hpBarsList.end() || bar->second == nullptr || binder == nullptr) return nullptr;
+  return binder->NickNameLabel(*bar->second);
 }
 
 // --- Effects ---

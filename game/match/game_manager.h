@@ -56,7 +56,7 @@ class GameManager : public eng::ComponentOf<GameManager> {
   eng::Camera* cam = nullptr;
   // The manager of the loaded match scene; written in its creation step, cleared when it goes.
   static inline GameManager* instance = nullptr;
-  // Built by the registered HudBinder at the start step; null without one.
+  // Built by the world's HudBinder at the start step; null without one.
   UIPtr ui{nullptr, nullptr};
   Player* player = nullptr;
 
@@ -100,10 +100,6 @@ class GameManager : public eng::ComponentOf<GameManager> {
   // left for the player to kill, the win check at the player's kills would never run again.
   void BotDied();
 
-  // The presentation's HUD hook, registered once by the game's wiring. Without one (a tool or
-  // a test with no presentation) the manager logs once and runs without bars or HUD.
-  static void SetHudBinder(std::unique_ptr<const HudBinder> binder);
-
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -119,7 +115,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void SetCanvasPlayer();
   eng::Sequence DeathParticleSequence(eng::Vec3 position);
 
-  static inline std::unique_ptr<const HudBinder> hudBinder;
+  // The presentation's HUD hook, a service the app provides to the world. Without one (a tool or
+  // a test with no presentation) the manager logs once and runs without bars or HUD.
+  const HudBinder* FindHudBinder() const;
 
   eng::Transform* enemiesGroup_ = nullptr;
   eng::Transform* mapGroup_ = nullptr;

@@ -30,7 +30,8 @@ void PresentationHudBinder::BindHealthBars(GameManager& gm) const {
 }
 
 UIPtr PresentationHudBinder::CreateUI(Player& player, GameManager& gm) const {
-  return {std::make_unique<UI>(player, gm).release(), [](UI* ui) { delete ui; }};
+  return {std::make_unique<UI>(player, gm).release(),
+          [](UI* ui) { std::default_delete<UI>()(ui); }};
 }
 
 eng::Text* PresentationHudBinder::NickNameLabel(const HpViewer& bar) const {

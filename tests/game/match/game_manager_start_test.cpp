@@ -25,7 +25,6 @@ TEST(GameManagerStart, WithoutAPlayerLogsAndLeavesTheMatchIdle) {
 
 // A tool or test that builds a match without the presentation: no bars, no HUD, one warning.
 TEST(GameManagerStart, WithoutAHudBinderTheMatchRunsBareAndSaysSoOnce) {
-  GameManager::SetHudBinder(nullptr);
   std::ostringstream logText;
   eng::Log log(logText);
   eng::World world(log);

@@ -72,7 +72,7 @@ class HudScene {
     BuildCanvas();
 
     eng::GameObject& match = world_.CreateObject("Match");
-    GameManager::SetHudBinder(std::make_unique<PresentationHudBinder>());
+    world_.ProvideService<HudBinder>(&hudBinder_);
     gm_ = &match.AddComponent<GameManager>();
     gm_->SetEnabled(false);
     confetti_ = std::make_shared<eng::GameObject>("Confetti");
@@ -177,6 +177,7 @@ class HudScene {
   eng::Log log_{logText_};
   ScopedTempDir folder_;
   std::filesystem::path root_;
+  PresentationHudBinder hudBinder_;
   eng::World world_{log_};
   eng::GameObject* camera_;
   Player* player_;
