@@ -15,7 +15,6 @@
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -25,7 +24,9 @@ import { audioChecks } from './audio_check.mjs';
 import { createSiteServer } from '../serve.mjs';
 import { appChecks } from './app_checks.mjs';
 import { budgetChecks, transferSizes } from './budget_checks.mjs';
-import { centreOf, check, collectErrors, debug, failures, setPageHidden, sleep, waitForDebug } from './page_helpers.mjs';
+import {
+  centreOf, check, chromiumOnPath, collectErrors, debug, failures, setPageHidden, sleep, waitForDebug,
+} from './page_helpers.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -59,17 +60,6 @@ function readArguments(argv) {
 }
 
 // --- Checks ---
-
-function chromiumOnPath() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // try the next name
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/test-web installs Debian\'s)');
-}
 
 // One finger held at `from`, dragged to `to` in steps, held there for `holdMs`, then lifted.
 // `whileHeld` runs while the finger is still down at `to`.

@@ -7,15 +7,14 @@
 // Usage: node layout_test.mjs [--site DIR] [--screenshots DIR]
 // Exits 0 when every check passed; prints one line per check.
 
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
-import { check, failures, sleep, waitForDebug as waitFor } from './page_helpers.mjs';
+import { createSiteServer } from '../serve.mjs';
+import { check, chromiumOnPath, failures, sleep, waitForDebug as waitFor } from './page_helpers.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -28,22 +27,6 @@ for (let i = 2; i < process.argv.length; i += 2) {
   if (flag === '--site') options.site = path.resolve(value);
   else if (flag === '--screenshots') options.screenshots = path.resolve(value);
   else throw new Error(`unknown argument ${flag}`);
-}
-
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-                '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-function serve(site) {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = path.join(site, path.normalize(name === '/' ? '/index.html' : decodeURIComponent(name)));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 const rectOf = (page, widget) => page.evaluate((p) => Module.gunrushWidgetRect(p), widget);
@@ -68,11 +51,11 @@ const apart = (a, b) => a.left + a.width <= b.left || b.left + b.width <= a.left
 
 const shapes = [{ width: 540, height: 960 }, { width: 960, height: 540 },
                 { width: 390, height: 844 }, { width: 844, height: 390 }];
-const server = await serve(options.site);
+const server = createSiteServer(options.site);
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/?seed=5`;
 fs.mkdirSync(options.screenshots, { recursive: true });
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'],
-                                    { encoding: 'utf8' }).trim();
+const executablePath = chromiumOnPath();
 const browser = await chromium.launch({ executablePath, headless: true });
 try {
   for (const size of shapes) {

@@ -1,5 +1,7 @@
 // What the browser test's checks share: the pass/fail list, waiting on the game's debug view,
-// widget positions, the page's visibility, and the errors a page reports.
+// widget positions, the page's visibility, the errors a page reports, and the browser to run.
+
+import { execFileSync } from 'node:child_process';
 
 export const failures = [];
 export function check(condition, what, detail = '') {
@@ -56,4 +58,16 @@ export async function playFromMenu(page, seconds = 1.0) {
   await waitForDebug(page, (s) => s.scene === 'Menu' && s.renderedFrames > 5, 'the menu');
   await page.touchscreen.tap(...Object.values(await centreOf(page, 'Canvas/Button')));
   return waitForDebug(page, (s) => s.scene === 'Main' && s.playerPosition && s.matchTime > seconds, 'the match');
+}
+
+// Debian's Chromium, under either of its names.
+export function chromiumOnPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // try the next name
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/test-web installs Debian\'s)');
 }
