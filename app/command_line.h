@@ -17,7 +17,8 @@ enum class Mode {
   kHelp,
   kCompare,
   kMerge,
-  kWorker
+  kWorker,
+  kListKeys
 };
 
 struct CommandLine {
