@@ -226,10 +226,16 @@ TEST_F(ParallelRunTest, AWorkerThatFailsIsAnErrorNamingItsChain) {
     fs::path program;
     const char* message;
   };
+  // Only the worker given the first chain fails; the others wait to be killed. Were every worker
+  // to fail, the one seen first would be named, and on a busy machine that can be any of them.
+  const auto onFirstChain = [](const std::string& failure) {
+    return "read run; read chain; case \"$chain\" in *'\"index\":0,'*) " + failure +
+           ";; esac; exec sleep 60";
+  };
   const Case cases[] = {
-      {script("crash.sh", "read run; read chain; kill -SEGV $$"), "was killed by SIGSEGV"},
-      {script("quits.sh", "exit 3"), "exited with status 3"},
-      {script("babbles.sh", "read run; read chain; echo hello"), "wrote a line that is not"},
+      {script("crash.sh", onFirstChain("kill -SEGV $$")), "was killed by SIGSEGV"},
+      {script("quits.sh", onFirstChain("exit 3")), "exited with status 3"},
+      {script("babbles.sh", onFirstChain("echo hello")), "wrote a line that is not"},
       {folder_ / "no-such-program", "cannot run"},
   };
   for (const Case& c : cases) {
