@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -70,6 +71,8 @@ void ToAl(const Vec3& v, ALfloat out[3]) {
   out[2] = -v.z;
 }
 
+std::array<ALfloat, 3> ToAl(const Vec3& v) { return {v.x, v.y, -v.z}; }
+
 }  // namespace
 
 OpenAlDevice::OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::string name,
@@ -90,6 +93,7 @@ OpenAlDevice::OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::s
     }
   }
   for (const ALuint source : sources_) alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+  sourceStates_.resize(sources_.size());
 }
 
 OpenAlDevice::~OpenAlDevice() {
@@ -179,51 +183,80 @@ int OpenAlDevice::AddClip(const SoundClip& clip) {
 void OpenAlDevice::StartVoice(int voice, int clip, const VoiceSettings& settings) {
   MakeCurrent();
   const ALuint source = sources_[static_cast<std::size_t>(voice)];
-  alSourceStop(source);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<std::size_t>(clip)]));
-  ALfloat position[3] = {0.0f, 0.0f, 0.0f};
-  if (settings.positional) ToAl(settings.position, position);
-  alSourcei(source, AL_SOURCE_RELATIVE, settings.positional ? AL_FALSE : AL_TRUE);
-  alSourcefv(source, AL_POSITION, position);
-  alSourcef(source, AL_GAIN, settings.gain);
-  alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+  SourceState& state = StateOf(voice);
+  if (!state.stopped) alSourceStop(source);
+  const ALuint buffer = buffers_[static_cast<std::size_t>(clip)];
+  const std::array<ALfloat, 3> position =
+      settings.positional ? ToAl(settings.position) : std::array<ALfloat, 3>{};
+  const bool relative = !settings.positional;
+  if (!state.known || state.buffer != buffer)
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+  if (!state.known || state.relative != relative) {
+    alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+  }
+  if (!state.known || state.position != position) alSourcefv(source, AL_POSITION, position.data());
+  if (!state.known || state.gain != settings.gain) alSourcef(source, AL_GAIN, settings.gain);
+  if (!state.known || state.loop != settings.loop) {
+    alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+  }
+  state = {buffer, settings.gain, position, relative, settings.loop, false, true};
   alSourcePlay(source);
 }
 
 void OpenAlDevice::SetVoiceGain(int voice, float gain) {
+  SourceState& state = StateOf(voice);
+  if (state.known && state.gain == gain) return;
   MakeCurrent();
   alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);
+  state.gain = gain;
 }
 
 void OpenAlDevice::StopVoice(int voice) {
+  SourceState& state = StateOf(voice);
+  if (state.stopped) return;
   MakeCurrent();
   alSourceStop(sources_[static_cast<std::size_t>(voice)]);
+  state.stopped = true;
 }
 
 bool OpenAlDevice::IsVoicePlaying(int voice) {
+  SourceState& state = StateOf(voice);
+  if (state.stopped) return false;
   MakeCurrent();
-  ALint state = AL_STOPPED;
-  alGetSourcei(sources_[static_cast<std::size_t>(voice)], AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING || state == AL_PAUSED;
+  ALint playback = AL_STOPPED;
+  alGetSourcei(sources_[static_cast<std::size_t>(voice)], AL_SOURCE_STATE, &playback);
+  // Played to its end, a source stays stopped until it is started again.
+  state.stopped = playback == AL_STOPPED || playback == AL_INITIAL;
+  return !state.stopped;
 }
 
 void OpenAlDevice::SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) {
+  const std::array<ALfloat, 3> at = ToAl(position);
+  std::array<ALfloat, 6> orientation{};
+  ToAl(forward, orientation.data());
+  ToAl(up, orientation.data() + 3);
+  // Each of these calls moves every source on the page: the camera mostly moves without turning.
+  const bool moved = !listenerSet_ || at != listenerPosition_;
+  const bool turned = !listenerSet_ || orientation != listenerOrientation_;
+  if (!moved && !turned) return;
   MakeCurrent();
-  ALfloat at[3];
-  ToAl(position, at);
-  ALfloat orientation[6];
-  ToAl(forward, orientation);
-  ToAl(up, orientation + 3);
-  alListenerfv(AL_POSITION, at);
-  alListenerfv(AL_ORIENTATION, orientation);
+  if (moved) alListenerfv(AL_POSITION, at.data());
+  if (turned) alListenerfv(AL_ORIENTATION, orientation.data());
+  listenerPosition_ = at;
+  listenerOrientation_ = orientation;
+  listenerSet_ = true;
 }
 
 void OpenAlDevice::SetMasterGain(float gain) {
+  if (masterGainSet_ && gain == masterGain_) return;
   MakeCurrent();
   alListenerf(AL_GAIN, gain);
+  masterGain_ = gain;
+  masterGainSet_ = true;
 }
 
 void OpenAlDevice::SetVoicePaused(int voice, bool paused) {
+  if (StateOf(voice).stopped) return;
   MakeCurrent();
   const ALuint source = sources_[static_cast<std::size_t>(voice)];
   ALint state = AL_STOPPED;
