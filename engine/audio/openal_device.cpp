@@ -15,6 +15,10 @@
 #define GUNRUSH_AL_HAS_EXTENSIONS 1
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 
 struct OpenAlDevice::Handles {
@@ -72,6 +76,67 @@ void ToAl(const Vec3& v, ALfloat out[3]) {
 }
 
 std::array<ALfloat, 3> ToAl(const Vec3& v) { return {v.x, v.y, -v.z}; }
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The page's OpenAL (emscripten's `AL` object) answers a listener call by moving the Web Audio
+// listener and then working every source's place out again, twice when both the position and
+// the orientation change. Web Audio places sources against the listener by itself, and no
+// source here has a velocity (so no Doppler shift): only sources relative to the listener
+// move with it. This sets what alListenerfv would, the library's own record included, and
+// recomputes just those sources. Returns 0 when there is no context or a value is not finite,
+// where alListenerfv is left to say so.
+EM_JS(int, MoveWebListener, (const float* at, const float* orientation, int moved, int turned), {
+  var context = AL.currentCtx;
+  if (!context) return 0;
+  var values = HEAPF32.subarray(at >> 2, (at >> 2) + 3);
+  var axes = HEAPF32.subarray(orientation >> 2, (orientation >> 2) + 6);
+  if (!values.every(Number.isFinite) || !axes.every(Number.isFinite)) return 0;
+  var record = context.listener;
+  var heard = context.audioCtx.listener;
+  if (moved) {
+    for (var i = 0; i < 3; ++i) record.position[i] = values[i];
+    if (heard.positionX) {
+      heard.positionX.value = values[0];
+      heard.positionY.value = values[1];
+      heard.positionZ.value = values[2];
+    } else {
+      heard.setPosition(values[0], values[1], values[2]);
+    }
+  }
+  if (turned) {
+    for (var j = 0; j < 3; ++j) {
+      record.direction[j] = axes[j];
+      record.up[j] = axes[3 + j];
+    }
+    if (heard.forwardX) {
+      heard.forwardX.value = axes[0];
+      heard.forwardY.value = axes[1];
+      heard.forwardZ.value = axes[2];
+      heard.upX.value = axes[3];
+      heard.upY.value = axes[4];
+      heard.upZ.value = axes[5];
+    } else {
+      heard.setOrientation(axes[0], axes[1], axes[2], axes[3], axes[4], axes[5]);
+    }
+  }
+  for (var id in context.sources) {
+    var source = context.sources[id];
+    if (source && source.relative) AL.updateSourceSpace(source);
+  }
+  return 1;
+});
+// clang-format on
+#endif
+
+void SetAlListener(const std::array<ALfloat, 3>& at, const std::array<ALfloat, 6>& orientation,
+                   bool moved, bool turned) {
+#ifdef __EMSCRIPTEN__
+  if (MoveWebListener(at.data(), orientation.data(), moved ? 1 : 0, turned ? 1 : 0) != 0) return;
+#endif
+  if (moved) alListenerfv(AL_POSITION, at.data());
+  if (turned) alListenerfv(AL_ORIENTATION, orientation.data());
+}
 
 }  // namespace
 
@@ -235,13 +300,12 @@ void OpenAlDevice::SetListener(const Vec3& position, const Vec3& forward, const 
   std::array<ALfloat, 6> orientation{};
   ToAl(forward, orientation.data());
   ToAl(up, orientation.data() + 3);
-  // Each of these calls moves every source on the page: the camera mostly moves without turning.
+  // The camera mostly moves without turning: each part goes to the library only when it changed.
   const bool moved = !listenerSet_ || at != listenerPosition_;
   const bool turned = !listenerSet_ || orientation != listenerOrientation_;
   if (!moved && !turned) return;
   MakeCurrent();
-  if (moved) alListenerfv(AL_POSITION, at.data());
-  if (turned) alListenerfv(AL_ORIENTATION, orientation.data());
+  SetAlListener(at, orientation, moved, turned);
   listenerPosition_ = at;
   listenerOrientation_ = orientation;
   listenerSet_ = true;
