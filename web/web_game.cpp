@@ -180,10 +180,11 @@ void WebGame::NoteSceneLoads() {
 }
 
 void WebGame::FitCanvas(double seconds) {
-  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  const float deviceRatio = eng::web::WebCanvas::DevicePixelRatio();
+  resolution_.SetDeviceRatio(deviceRatio);
   resolution_.AddFrame(seconds);
   canvas_->LimitPixelRatio(resolution_.Ratio());
-  if (canvas_->FitToPage()) {
+  if (canvas_->FitToPage(deviceRatio)) {
     ++canvasFits_;
     const eng::gl::Viewport size = canvas_->Size();
     router_.SetSafeInsets(canvas_->SafeInsets());
