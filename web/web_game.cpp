@@ -164,6 +164,14 @@ void WebGame::Deliver(const eng::WindowEvent& event) {
   }
 }
 
+void WebGame::SyncSavedPreferences() {
+  // Only the store's saves write its file: between them there is nothing to look at.
+  const std::uint64_t saves = app_.Preferences().SaveCount();
+  if (saves == syncedSaves_) return;
+  syncedSaves_ = saves;
+  preferences_.Sync();
+}
+
 void WebGame::NoteSceneLoads() {
   eng::World& world = app_.World();
   if (world.SceneLoadCount() == seenSceneLoads_) return;
@@ -172,10 +180,11 @@ void WebGame::NoteSceneLoads() {
 }
 
 void WebGame::FitCanvas(double seconds) {
-  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  const float deviceRatio = eng::web::WebCanvas::DevicePixelRatio();
+  resolution_.SetDeviceRatio(deviceRatio);
   resolution_.AddFrame(seconds);
   canvas_->LimitPixelRatio(resolution_.Ratio());
-  if (canvas_->FitToPage()) {
+  if (canvas_->FitToPage(deviceRatio)) {
     ++canvasFits_;
     const eng::gl::Viewport size = canvas_->Size();
     router_.SetSafeInsets(canvas_->SafeInsets());
@@ -211,7 +220,7 @@ void WebGame::Frame(double seconds) {
   // storage within a quarter of a second, and at once when the page is hidden (Deliver).
   if (++framesSinceSync_ >= kFramesPerSync) {
     framesSinceSync_ = 0;
-    preferences_.Sync();
+    SyncSavedPreferences();
   }
   if (renderedFrames_ == 0) eng::web::MarkPageReady();
   ++renderedFrames_;

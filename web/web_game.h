@@ -86,6 +86,7 @@ class WebGame {
   bool Start(const WebGameOptions& options, std::string& error);
   void InstallAnalytics();
   void Deliver(const eng::WindowEvent& event);
+  void SyncSavedPreferences();
   void NoteSceneLoads();
   void FitCanvas(double seconds);
   void NoteMatchRunning();
@@ -112,6 +113,8 @@ class WebGame {
   int canvasFits_ = 0;
   static constexpr int kFramesPerSync = 15;
   int framesSinceSync_ = 0;
+  // The preference store's save count when its file was last synced.
+  std::uint64_t syncedSaves_ = 0;
   std::uint64_t seenSceneLoads_ = 0;
   double sceneStartTime_ = 0.0;
   std::int64_t renderedFrames_ = 0;

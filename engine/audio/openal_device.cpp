@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #define GUNRUSH_AL_HAS_EXTENSIONS 1
+#endif
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #endif
 
 namespace eng {
@@ -70,6 +75,69 @@ void ToAl(const Vec3& v, ALfloat out[3]) {
   out[2] = -v.z;
 }
 
+std::array<ALfloat, 3> ToAl(const Vec3& v) { return {v.x, v.y, -v.z}; }
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The page's OpenAL (emscripten's `AL` object) answers a listener call by moving the Web Audio
+// listener and then working every source's place out again, twice when both the position and
+// the orientation change. Web Audio places sources against the listener by itself, and no
+// source here has a velocity (so no Doppler shift): only sources relative to the listener
+// move with it. This sets what alListenerfv would, the library's own record included, and
+// recomputes just those sources. Returns 0 when there is no context or a value is not finite,
+// where alListenerfv is left to say so.
+EM_JS(int, MoveWebListener, (const float* at, const float* orientation, int moved, int turned), {
+  var context = AL.currentCtx;
+  if (!context) return 0;
+  var values = HEAPF32.subarray(at >> 2, (at >> 2) + 3);
+  var axes = HEAPF32.subarray(orientation >> 2, (orientation >> 2) + 6);
+  if (!values.every(Number.isFinite) || !axes.every(Number.isFinite)) return 0;
+  var record = context.listener;
+  var heard = context.audioCtx.listener;
+  if (moved) {
+    for (var i = 0; i < 3; ++i) record.position[i] = values[i];
+    if (heard.positionX) {
+      heard.positionX.value = values[0];
+      heard.positionY.value = values[1];
+      heard.positionZ.value = values[2];
+    } else {
+      heard.setPosition(values[0], values[1], values[2]);
+    }
+  }
+  if (turned) {
+    for (var j = 0; j < 3; ++j) {
+      record.direction[j] = axes[j];
+      record.up[j] = axes[3 + j];
+    }
+    if (heard.forwardX) {
+      heard.forwardX.value = axes[0];
+      heard.forwardY.value = axes[1];
+      heard.forwardZ.value = axes[2];
+      heard.upX.value = axes[3];
+      heard.upY.value = axes[4];
+      heard.upZ.value = axes[5];
+    } else {
+      heard.setOrientation(axes[0], axes[1], axes[2], axes[3], axes[4], axes[5]);
+    }
+  }
+  for (var id in context.sources) {
+    var source = context.sources[id];
+    if (source && source.relative) AL.updateSourceSpace(source);
+  }
+  return 1;
+});
+// clang-format on
+#endif
+
+void SetAlListener(const std::array<ALfloat, 3>& at, const std::array<ALfloat, 6>& orientation,
+                   bool moved, bool turned) {
+#ifdef __EMSCRIPTEN__
+  if (MoveWebListener(at.data(), orientation.data(), moved ? 1 : 0, turned ? 1 : 0) != 0) return;
+#endif
+  if (moved) alListenerfv(AL_POSITION, at.data());
+  if (turned) alListenerfv(AL_ORIENTATION, orientation.data());
+}
+
 }  // namespace
 
 OpenAlDevice::OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::string name,
@@ -90,6 +158,7 @@ OpenAlDevice::OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::s
     }
   }
   for (const ALuint source : sources_) alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+  sourceStates_.resize(sources_.size());
 }
 
 OpenAlDevice::~OpenAlDevice() {
@@ -179,51 +248,79 @@ int OpenAlDevice::AddClip(const SoundClip& clip) {
 void OpenAlDevice::StartVoice(int voice, int clip, const VoiceSettings& settings) {
   MakeCurrent();
   const ALuint source = sources_[static_cast<std::size_t>(voice)];
-  alSourceStop(source);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<std::size_t>(clip)]));
-  ALfloat position[3] = {0.0f, 0.0f, 0.0f};
-  if (settings.positional) ToAl(settings.position, position);
-  alSourcei(source, AL_SOURCE_RELATIVE, settings.positional ? AL_FALSE : AL_TRUE);
-  alSourcefv(source, AL_POSITION, position);
-  alSourcef(source, AL_GAIN, settings.gain);
-  alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+  SourceState& state = StateOf(voice);
+  if (!state.stopped) alSourceStop(source);
+  const ALuint buffer = buffers_[static_cast<std::size_t>(clip)];
+  const std::array<ALfloat, 3> position =
+      settings.positional ? ToAl(settings.position) : std::array<ALfloat, 3>{};
+  const bool relative = !settings.positional;
+  if (!state.known || state.buffer != buffer)
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+  if (!state.known || state.relative != relative) {
+    alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+  }
+  if (!state.known || state.position != position) alSourcefv(source, AL_POSITION, position.data());
+  if (!state.known || state.gain != settings.gain) alSourcef(source, AL_GAIN, settings.gain);
+  if (!state.known || state.loop != settings.loop) {
+    alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+  }
+  state = {buffer, settings.gain, position, relative, settings.loop, false, true};
   alSourcePlay(source);
 }
 
 void OpenAlDevice::SetVoiceGain(int voice, float gain) {
+  SourceState& state = StateOf(voice);
+  if (state.known && state.gain == gain) return;
   MakeCurrent();
   alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);
+  state.gain = gain;
 }
 
 void OpenAlDevice::StopVoice(int voice) {
+  SourceState& state = StateOf(voice);
+  if (state.stopped) return;
   MakeCurrent();
   alSourceStop(sources_[static_cast<std::size_t>(voice)]);
+  state.stopped = true;
 }
 
 bool OpenAlDevice::IsVoicePlaying(int voice) {
+  SourceState& state = StateOf(voice);
+  if (state.stopped) return false;
   MakeCurrent();
-  ALint state = AL_STOPPED;
-  alGetSourcei(sources_[static_cast<std::size_t>(voice)], AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING || state == AL_PAUSED;
+  ALint playback = AL_STOPPED;
+  alGetSourcei(sources_[static_cast<std::size_t>(voice)], AL_SOURCE_STATE, &playback);
+  // Played to its end, a source stays stopped until it is started again.
+  state.stopped = playback == AL_STOPPED || playback == AL_INITIAL;
+  return !state.stopped;
 }
 
 void OpenAlDevice::SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) {
+  const std::array<ALfloat, 3> at = ToAl(position);
+  std::array<ALfloat, 6> orientation{};
+  ToAl(forward, orientation.data());
+  ToAl(up, orientation.data() + 3);
+  // The camera mostly moves without turning: each part goes to the library only when it changed.
+  const bool moved = !listenerSet_ || at != listenerPosition_;
+  const bool turned = !listenerSet_ || orientation != listenerOrientation_;
+  if (!moved && !turned) return;
   MakeCurrent();
-  ALfloat at[3];
-  ToAl(position, at);
-  ALfloat orientation[6];
-  ToAl(forward, orientation);
-  ToAl(up, orientation + 3);
-  alListenerfv(AL_POSITION, at);
-  alListenerfv(AL_ORIENTATION, orientation);
+  SetAlListener(at, orientation, moved, turned);
+  listenerPosition_ = at;
+  listenerOrientation_ = orientation;
+  listenerSet_ = true;
 }
 
 void OpenAlDevice::SetMasterGain(float gain) {
+  if (masterGainSet_ && gain == masterGain_) return;
   MakeCurrent();
   alListenerf(AL_GAIN, gain);
+  masterGain_ = gain;
+  masterGainSet_ = true;
 }
 
 void OpenAlDevice::SetVoicePaused(int voice, bool paused) {
+  if (StateOf(voice).stopped) return;
   MakeCurrent();
   const ALuint source = sources_[static_cast<std::size_t>(voice)];
   ALint state = AL_STOPPED;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ namespace eng {
 // The engine's world is left-handed (x right, y up, z forward) and OpenAL's right-handed, so z
 // is mirrored on the way in. Sources do no distance fading of their own (the mixer sets each
 // voice's gain), and clips are uploaded as 16-bit samples, which every OpenAL has.
+//
+// The mixer sets the listener, the master gain and every voice's gain each frame, mostly to the
+// values they already have. On the page each of those calls runs in JavaScript (moving the
+// listener walks every source), so the device remembers what it last gave the library and
+// passes on only changes; what is heard is the same.
 class OpenAlDevice : public AudioDevice {
  public:
   static constexpr int kDefaultVoices = 24;
@@ -51,12 +57,33 @@ class OpenAlDevice : public AudioDevice {
   OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::string name, int voices);
 
  private:
+  // What the library was last told about one source, once `known` (the first start sets it
+  // all). `stopped` holds only while the source is sure to be stopped (stopped here, or seen
+  // to have played to its end), so a second stop can be left out.
+  struct SourceState {
+    unsigned buffer = 0;
+    float gain = 0.0f;
+    std::array<float, 3> position{};
+    bool relative = false;
+    bool loop = false;
+    bool stopped = false;
+    bool known = false;
+  };
+
   void MakeCurrent() const;
+  SourceState& StateOf(int voice) { return sourceStates_[static_cast<std::size_t>(voice)]; }
 
   std::unique_ptr<Handles> handles_;
   std::string name_;
   std::vector<unsigned> sources_;
+  std::vector<SourceState> sourceStates_;
   std::vector<unsigned> buffers_;
+  // The listener and the master gain as last set, once the flags say they were.
+  std::array<float, 3> listenerPosition_{};
+  std::array<float, 6> listenerOrientation_{};
+  float masterGain_ = 0.0f;
+  bool listenerSet_ = false;
+  bool masterGainSet_ = false;
 };
 
 }  // namespace eng

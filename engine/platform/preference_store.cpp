@@ -252,6 +252,7 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+  ++saveCount_;
   if (file_.empty()) {  // kept in memory only: nothing to write
     isDirty_ = false;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,6 +80,8 @@ class PreferenceStore {
   void DeleteAll();
 
   bool Save();
+  // How many times Save has run, whatever came of it: the file changes only when this moves on.
+  std::uint64_t SaveCount() const { return saveCount_; }
 
   const std::filesystem::path& File() const { return file_; }
 
@@ -97,6 +100,7 @@ class PreferenceStore {
   // A corrupt file that could not be moved aside stays in the way: saving over it would lose it.
   bool isCorruptFileInTheWay_ = false;
   bool isSaveFailureReported_ = false;
+  std::uint64_t saveCount_ = 0;
 };
 
 }  // namespace eng

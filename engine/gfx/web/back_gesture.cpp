@@ -6,33 +6,35 @@ namespace eng::web {
 namespace {
 
 // clang-format off
-EM_JS(void, GuardHistory, (), {
+// `shared` is BackGesture::shared_: the presses, then whether the page's entry is up. The
+// handler reads the memory view at each event, as it may be replaced when the memory grows.
+EM_JS(void, GuardHistory, (std::int32_t* shared), {
   if (!window.history || typeof history.pushState !== 'function') return;
+  var at = shared >> 2;
   if (!Module.gunrushBack) {
-    Module.gunrushBack = { guarded: false, presses: 0 };
+    Module.gunrushBack = true;
     window.addEventListener('popstate', function() {
-      if (!Module.gunrushBack.guarded) return;
-      Module.gunrushBack.guarded = false;
-      Module.gunrushBack.presses += 1;
+      if (!HEAP32[at + 1]) return;
+      HEAP32[at + 1] = 0;
+      HEAP32[at] += 1;
     });
   }
-  if (Module.gunrushBack.guarded) return;
+  if (HEAP32[at + 1]) return;
   history.pushState({ gunrush: true }, "");
-  Module.gunrushBack.guarded = true;
-});
-
-EM_JS(int, TakeBackPresses, (), {
-  if (!Module.gunrushBack) return 0;
-  var presses = Module.gunrushBack.presses;
-  Module.gunrushBack.presses = 0;
-  return presses;
+  HEAP32[at + 1] = 1;
 });
 // clang-format on
 
 }  // namespace
 
-void BackGesture::Guard() { GuardHistory(); }
+void BackGesture::Guard() {
+  if (shared_[1] == 0) GuardHistory(shared_.data());
+}
 
-int BackGesture::TakePresses() { return TakeBackPresses(); }
+int BackGesture::TakePresses() {
+  const int presses = shared_[0];
+  shared_[0] = 0;
+  return presses;
+}
 
 }  // namespace eng::web

@@ -70,12 +70,12 @@ float WebCanvas::DevicePixelRatio() {
   return static_cast<float>(std::max(emscripten_get_device_pixel_ratio(), 0.25));
 }
 
-bool WebCanvas::FitToPage() {
+bool WebCanvas::FitToPage(float deviceRatio) {
   float layout[6] = {};
   ReadPageLayout(selector_.c_str(), layout);
   const double cssWidth = layout[0];
   const double cssHeight = layout[1];
-  const double ratio = std::min<double>(DevicePixelRatio(), std::max(ratioLimit_, 0.25f));
+  const double ratio = std::min<double>(deviceRatio, std::max(ratioLimit_, 0.25f));
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   // The ratio the rounded buffer really has, so pointer positions land on its pixels.

@@ -26,8 +26,10 @@ class WebCanvas {
   // Matches the drawing buffer to the canvas's size on the page times the pixel ratio, which
   // change when the phone turns, the window is resized or the page is zoomed, and reads the
   // safe-area insets the page found (Module.gunrushSafeArea). True when the buffer's size or the
-  // insets changed.
-  bool FitToPage();
+  // insets changed. The device's pixel ratio may be given when the caller has just read it
+  // (each reading is a call into the page).
+  bool FitToPage() { return FitToPage(DevicePixelRatio()); }
+  bool FitToPage(float deviceRatio);
   // The buffer's pixel ratio is the device's, or this limit when that is lower (fewer pixels
   // to fill on a phone that cannot keep up); the next FitToPage applies it.
   void LimitPixelRatio(float limit) { ratioLimit_ = limit; }

@@ -231,5 +231,83 @@ TEST(OpenAlDevice, TheDefaultOutputOpensOrSaysWhyWithoutTheLibrarysNoise) {
   EXPECT_EQ(noise, "");
 }
 
+// The device passes on only what changed since its last call: a value set back to an earlier
+// one, a gain set again after a start gave the voice another, and a voice started again after
+// it stopped or played out must all still be heard as asked.
+TEST(OpenAlDevice, ChangesReachTheOutputAfterRepeatedAndRestoredSettings) {
+  std::string error;
+  std::unique_ptr<OpenAlDevice> device = OpenAlDevice::OpenLoopback(kRate, error);
+  ASSERT_NE(device, nullptr) << error;
+  SoundClip tone;
+  tone.sampleRate = kRate;
+  for (int i = 0; i < kRate / 4; ++i) tone.samples.push_back(0.5f * std::sin(0.06f * i));
+  const int clip = device->AddClip(tone);
+  std::vector<float> interleaved(2 * kFramesPerStep);
+  // The mixer eases a change in over a few milliseconds: each check hears the block after that.
+  const auto render = [&] {
+    Mix mix;
+    for (int block = 0; block < 2; ++block) {
+      device->RenderLoopback(interleaved.data(), kFramesPerStep);
+    }
+    for (int i = 0; i < kFramesPerStep; ++i) {
+      mix.left.push_back(interleaved[2 * i]);
+      mix.right.push_back(interleaved[2 * i + 1]);
+    }
+    return mix;
+  };
+  const auto level = [](const Mix& mix) { return Mix::Rms(mix.left) + Mix::Rms(mix.right); };
+  const Vec3 forward{0, 0, 1};
+  const Vec3 up{0, 1, 0};
+  device->SetMasterGain(1.0f);
+  device->SetListener({0, 0, 0}, forward, up);
+  VoiceSettings onTheRight;
+  onTheRight.positional = true;
+  onTheRight.position = {3, 0, 0};
+  onTheRight.loop = true;
+  device->StartVoice(0, clip, onTheRight);
+  const Mix first = render();
+  EXPECT_GT(Mix::Rms(first.right), 3.0f * Mix::Rms(first.left));
+  device->SetListener({6, 0, 0}, forward, up);
+  const Mix moved = render();
+  EXPECT_GT(Mix::Rms(moved.left), 3.0f * Mix::Rms(moved.right));
+  device->SetListener({0, 0, 0}, forward, up);
+  const Mix back = render();
+  EXPECT_GT(Mix::Rms(back.right), 3.0f * Mix::Rms(back.left));
+  // Turned round, the listener hears the same source on its other side.
+  device->SetListener({0, 0, 0}, {0, 0, -1}, up);
+  const Mix turned = render();
+  EXPECT_GT(Mix::Rms(turned.left), 3.0f * Mix::Rms(turned.right));
+  device->SetListener({0, 0, 0}, forward, up);
+
+  device->SetVoiceGain(0, 0.5f);
+  const float half = level(render());
+  EXPECT_NEAR(half, 0.5f * level(back), 0.1f * level(back));
+  device->StartVoice(0, clip, onTheRight);  // at gain 1 again
+  device->SetVoiceGain(0, 0.5f);
+  EXPECT_NEAR(level(render()), half, 0.1f * half);
+
+  device->SetMasterGain(0.0f);
+  EXPECT_TRUE(render().IsDigitalSilence());
+  device->SetMasterGain(0.0f);
+  device->SetMasterGain(1.0f);
+  EXPECT_FALSE(render().IsDigitalSilence());
+
+  device->StopVoice(0);
+  device->StopVoice(0);
+  EXPECT_FALSE(device->IsVoicePlaying(0));
+  EXPECT_TRUE(render().IsDigitalSilence());
+  VoiceSettings once;  // straight to the output, played to its end
+  device->StartVoice(0, clip, once);
+  EXPECT_TRUE(device->IsVoicePlaying(0));
+  for (int i = 0; i < 15; ++i) render();
+  EXPECT_FALSE(device->IsVoicePlaying(0));
+  device->SetVoicePaused(0, false);
+  EXPECT_FALSE(device->IsVoicePlaying(0));
+  device->StartVoice(0, clip, once);
+  const Mix again = render();
+  EXPECT_FALSE(again.IsDigitalSilence());
+  EXPECT_NEAR(Mix::Rms(again.left), Mix::Rms(again.right), 0.01f);
+}
+
 }  // namespace
 }  // namespace eng
