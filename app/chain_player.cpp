@@ -36,6 +36,7 @@ bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay
   appOptions.seed = plan.seed;
   appOptions.sound = SoundOutput::kSilent;
   GameApp app(appOptions, log);
+  app.World().SetDrawn(false);
 
   if (replay != nullptr) {
     Level::Reset(replay->levelNumber, replay->levelCount, replay->levelLoop);
