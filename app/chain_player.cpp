@@ -38,6 +38,7 @@ bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay
   appOptions.sound = SoundOutput::kSilent;
   GameApp app(appOptions, log);
   if (!options.tuning.empty()) app.World().Module<ContentTuning>().changes = options.tuning;
+  app.World().SetDrawn(false);
 
   if (replay != nullptr) {
     Level::Reset(replay->levelNumber, replay->levelCount, replay->levelLoop);

@@ -15,10 +15,11 @@ std::filesystem::path SoundFolder(const std::filesystem::path& contentRoot) {
 }
 
 std::shared_ptr<const eng::SoundBank> LoadGameSounds(const std::filesystem::path& contentRoot,
-                                                     eng::Log& log) {
+                                                     eng::Log& log, eng::SoundBank::Clips clips) {
   std::vector<std::string> errors;
   auto bank = std::make_shared<eng::SoundBank>(
-      eng::SoundBank::Load(SoundFolder(contentRoot), "resources/Sounds", errors));
+      eng::SoundBank::Load(SoundFolder(contentRoot), "resources/Sounds", errors,
+                           eng::SoundBank::kDefaultSampleRate, clips));
   for (const std::string& error : errors) log.Warning(error);
   return bank;
 }
@@ -32,9 +33,12 @@ void StartGameSound(eng::World& world, SoundOutput output,
     device = eng::OpenAlDevice::OpenDefault(error);
     if (device == nullptr) world.GetLog().Warning("sound: " + error + "; playing silent");
   }
+  // A silent output only times its voices: the clips' lengths are all it reads.
+  const eng::SoundBank::Clips clips =
+      device == nullptr ? eng::SoundBank::Clips::kSilent : eng::SoundBank::Clips::kRendered;
   if (device == nullptr) device = std::make_unique<eng::SilentDevice>();
   world.Module<eng::AudioSystem>().Start(std::move(device),
-                                         LoadGameSounds(contentRoot, world.GetLog()));
+                                         LoadGameSounds(contentRoot, world.GetLog(), clips));
 }
 
 int RunSoundTool(const std::filesystem::path& contentRoot, const std::string& sound,

@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/sound_bank.h"
+
 namespace eng {
 class Log;
-class SoundBank;
 class World;
 }  // namespace eng
 
@@ -23,9 +24,11 @@ enum class SoundOutput {
 // The folder of the sounds' content files below the content root.
 std::filesystem::path SoundFolder(const std::filesystem::path& contentRoot);
 
-// Reads and renders every sound; a broken file is left out with one warning naming it.
-std::shared_ptr<const eng::SoundBank> LoadGameSounds(const std::filesystem::path& contentRoot,
-                                                     eng::Log& log);
+// Reads and renders every sound (or only their lengths, for a silent output); a broken file is
+// left out with one warning naming it.
+std::shared_ptr<const eng::SoundBank> LoadGameSounds(
+    const std::filesystem::path& contentRoot, eng::Log& log,
+    eng::SoundBank::Clips clips = eng::SoundBank::Clips::kRendered);
 
 // Gives the world its sound, from `output`. Safe to call once per world.
 void StartGameSound(eng::World& world, SoundOutput output,

@@ -19,8 +19,8 @@ std::optional<SoundPatch> LoadSoundPatchFile(const std::filesystem::path& file,
 }
 
 SoundBank SoundBank::Load(const std::filesystem::path& folder, std::string_view shownAs,
-                          std::vector<std::string>& errors, int sampleRate) {
-  SoundBank bank(sampleRate);
+                          std::vector<std::string>& errors, int sampleRate, Clips clips) {
+  SoundBank bank(sampleRate, clips);
   std::vector<std::filesystem::path> files;
   std::error_code failure;
   for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
@@ -46,7 +46,8 @@ SoundBank SoundBank::Load(const std::filesystem::path& folder, std::string_view 
 }
 
 void SoundBank::Add(SoundPatch patch) {
-  SoundClip clip = Synthesize(patch, sampleRate_);
+  SoundClip clip = clipKind_ == Clips::kRendered ? Synthesize(patch, sampleRate_)
+                                                 : SilentClip(patch, sampleRate_);
   const auto place = std::lower_bound(
       patches_.begin(), patches_.end(), patch.name,
       [](const SoundPatch& existing, const std::string& name) { return existing.name < name; });

@@ -20,13 +20,18 @@ std::optional<SoundPatch> LoadSoundPatchFile(const std::filesystem::path& file, 
 class SoundBank {
  public:
   static constexpr int kDefaultSampleRate = 44100;
+  // Rendered clips for an output that plays them; silent clips of the same lengths for one that
+  // only keeps time, which spares the synthesis (most of a headless run's start).
+  enum class Clips { kRendered, kSilent };
 
-  explicit SoundBank(int sampleRate = kDefaultSampleRate) : sampleRate_(sampleRate) {}
+  explicit SoundBank(int sampleRate = kDefaultSampleRate, Clips clips = Clips::kRendered)
+      : sampleRate_(sampleRate), clipKind_(clips) {}
 
   // Reads and renders every "*.json" in `folder`. A broken file is left out, with one line in
   // `errors` that starts with its name as `shownAs` + file name gives it.
   static SoundBank Load(const std::filesystem::path& folder, std::string_view shownAs,
-                        std::vector<std::string>& errors, int sampleRate = kDefaultSampleRate);
+                        std::vector<std::string>& errors, int sampleRate = kDefaultSampleRate,
+                        Clips clips = Clips::kRendered);
 
   // Renders and adds a sound, replacing one of the same name.
   void Add(SoundPatch patch);
@@ -39,6 +44,7 @@ class SoundBank {
 
  private:
   int sampleRate_;
+  Clips clipKind_;
   std::vector<SoundPatch> patches_;
   std::vector<SoundClip> clips_;
 };

@@ -40,11 +40,18 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
   if (boxes.empty()) return;
   items_.resize(boxes.size());
   std::iota(items_.begin(), items_.end(), 0);
-  std::vector<Vec3> centers(boxes.size());
+  std::vector<Vec3>& centers = scratch_.centers;
+  centers.resize(boxes.size());
   for (std::size_t i = 0; i < boxes.size(); ++i) centers[i] = boxes[i].Center();
-  std::vector<BinaryNode> binary;
+  for (int axis = 0; axis < 3; ++axis) {
+    std::vector<float>& keys = scratch_.axisCenters[static_cast<std::size_t>(axis)];
+    keys.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) keys[i] = centers[i][axis];
+  }
+  std::vector<BinaryNode>& binary = scratch_.binary;
+  binary.clear();
   binary.reserve(boxes.size());
-  BuildInput input{boxes, centers, splitting, binary};
+  BuildInput input{boxes, centers, scratch_.axisCenters, splitting, binary};
   const Child binaryRoot = Split(0, static_cast<int>(boxes.size()), 0, input, rootBox_);
   itemBoxes_.resize(items_.size());
   itemFilters_.resize(items_.size());
@@ -83,10 +90,11 @@ Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bo
     if (extent.y > extent[axis]) axis = 1;
     if (extent.z > extent[axis]) axis = 2;
     middle = begin + count / 2;
+    // The same comparisons as on the centres' coordinates, read from one array per axis.
+    const float* key = input.axisCenters[static_cast<std::size_t>(axis)].data();
     std::nth_element(items_.begin() + begin, items_.begin() + middle, items_.begin() + end,
-                     [&](std::int32_t a, std::int32_t b) {
-                       return input.centers[static_cast<std::size_t>(a)][axis] <
-                              input.centers[static_cast<std::size_t>(b)][axis];
+                     [key](std::int32_t a, std::int32_t b) {
+                       return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
                      });
   }
 

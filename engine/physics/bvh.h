@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -113,8 +114,17 @@ class Bvh {
   struct BuildInput {
     const std::vector<Aabb>& boxes;
     const std::vector<Vec3>& centers;
+    // The centres' coordinates, one array per axis, for the median split's comparisons.
+    const std::array<std::vector<float>, 3>& axisCenters;
     Splitting splitting;
     std::vector<BinaryNode>& binary;
+  };
+  // What a build works in, kept between builds so that a set rebuilt every few steps does not
+  // allocate it each time.
+  struct BuildScratch {
+    std::vector<Vec3> centers;
+    std::array<std::vector<float>, 3> axisCenters;
+    std::vector<BinaryNode> binary;
   };
   Child Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds);
   // The surface area heuristic's split point of items_[begin, end), or -1 when none helps.
@@ -175,6 +185,7 @@ class Bvh {
   std::vector<Filter> itemFilters_;
   float builtArea_ = 0.0f;
   float area_ = 0.0f;
+  BuildScratch scratch_;
 };
 
 inline int Bvh::SharesFour(const Node& node, Filter filter) {

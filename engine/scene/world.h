@@ -104,6 +104,12 @@ class World {
 
   SequenceScheduler& Sequences() { return sequences_; }
 
+  // Whether anything of the world is drawn; not in a headless run, where components whose work
+  // only places what is drawn (bars turned to the camera, arrows at the screen's edge) leave it
+  // undone. Nothing that decides the game may read such work back.
+  bool Drawn() const { return drawn_; }
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
+
   // --- Counters, for tests and benchmarks ---
   std::size_t LiveComponentCount() const { return frameList_.size(); }
   std::size_t PendingRemovalCount() const { return removals_.size() + delayedRemovals_.size(); }
@@ -153,6 +159,7 @@ class World {
   std::unique_ptr<GameObject> sceneRoot_;
   std::string sceneName_;
   std::uint64_t sceneLoadCount_ = 0;
+  bool drawn_ = true;
   SceneBuilder sceneBuilder_;
   std::optional<std::string> pendingScene_;
   // From the start of a frame until its requested scene load.

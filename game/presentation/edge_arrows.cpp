@@ -54,7 +54,7 @@ void EdgeArrows::OnFrame() {
   const GameManager* gm = GameManager::instance;
   if (gm == nullptr) return;
   ShowCount(LivingBots(*gm));
-  PlaceArrows();
+  if (GetWorld().Drawn()) PlaceArrows();
 }
 
 void EdgeArrows::ShowCount(int alive) {

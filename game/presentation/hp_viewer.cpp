@@ -20,7 +20,7 @@ void HpViewer::OnStart() {
 }
 
 void HpViewer::OnFrame() {
-  if (player == nullptr) return;
+  if (player == nullptr || !GetWorld().Drawn()) return;
   eng::Transform& bar = GetTransform();
   const float distance =
       cam_ != nullptr ? eng::Vec3::Distance(cam_->Position(), bar.Position()) : 0.0f;

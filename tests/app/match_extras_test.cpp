@@ -364,7 +364,8 @@ TEST_F(MatchExtrasTest, TheHudFollowsTheScreensShapeAndPointsAtBotsOutOfView) {
 
 TEST_F(MatchExtrasTest, TheMatchIsTheSameWhateverTheExtrasShow) {
   // One seeded match with the autopilot: with a fresh store (hints up, vibration and sound on)
-  // and with everything switched off and learnt, at portrait and landscape screen sizes.
+  // and with everything switched off and learnt and nothing drawn (as headless runs play), at
+  // portrait and landscape screen sizes.
   std::vector<std::string> digests;
   for (int variant = 0; variant < 2; ++variant) {
     Level::Reset();
@@ -379,6 +380,7 @@ TEST_F(MatchExtrasTest, TheMatchIsTheSameWhateverTheExtrasShow) {
         hints.MarkDone(hint);
       }
     }
+    app->World().SetDrawn(variant == 0);
     ASSERT_TRUE(app->Start("Main")) << logText_.str();
     eng::World& world = app->World();
     world.Module<eng::UiSystem>().SetScreenSize(variant == 0 ? eng::Vec2{540, 960}

@@ -43,6 +43,24 @@ TEST(SoundBank, EveryContentSoundIsAudibleWithinItsLengthAndNeverClips) {
   }
 }
 
+// A bank for an output that only keeps time holds the same sounds with clips exactly as long as
+// the rendered ones, so its voices end when they would have, and silent.
+TEST(SoundBank, SilentClipsKeepEachRenderedLengthToTheSample) {
+  std::vector<std::string> errors;
+  const SoundBank rendered = SoundBank::Load(kSounds, "Sounds", errors);
+  const SoundBank silent = SoundBank::Load(kSounds, "Sounds", errors, SoundBank::kDefaultSampleRate,
+                                           SoundBank::Clips::kSilent);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(silent.Count(), rendered.Count());
+  for (int i = 0; i < rendered.Count(); ++i) {
+    SCOPED_TRACE(rendered.Patch(i).name);
+    EXPECT_EQ(silent.Patch(i).name, rendered.Patch(i).name);
+    EXPECT_EQ(silent.Clip(i).samples.size(), rendered.Clip(i).samples.size());
+    EXPECT_EQ(silent.Clip(i).sampleRate, rendered.Clip(i).sampleRate);
+    EXPECT_EQ(silent.Clip(i).Peak(), 0.0f);
+  }
+}
+
 TEST(SoundBank, TheSameFileAlwaysRendersTheSameSamples) {
   std::string error;
   const auto patch = LoadSoundPatchFile(kSounds / "Shotgun.json", error);
