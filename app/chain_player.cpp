@@ -9,6 +9,7 @@
 #include "app/replay_file.h"
 #include "app/state_digest.h"
 #include "app/stop_signals.h"
+#include "game/match/content_tuning.h"
 #include "game/match/level.h"
 
 namespace gunrush {
@@ -36,6 +37,7 @@ bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay
   appOptions.seed = plan.seed;
   appOptions.sound = SoundOutput::kSilent;
   GameApp app(appOptions, log);
+  if (!options.tuning.empty()) app.World().Module<ContentTuning>().changes = options.tuning;
 
   if (replay != nullptr) {
     Level::Reset(replay->levelNumber, replay->levelCount, replay->levelLoop);

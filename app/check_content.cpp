@@ -45,6 +45,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/combatants/bot_tuning.h"
 #include "game/weapons/gun_table.h"
 
 namespace gunrush {
@@ -279,6 +280,7 @@ class ContentCheck {
     CheckProjectiles();
     CheckEffects();
     CheckGunIcons();
+    if (!botTuningSeen_) report_.In(BotTuningFile(), "missing: the match's bots play by it");
     CheckMenuScene();
     CheckMainScene();
     out_ << "content check: " << report_.Count() << " problem(s); " << sceneObjects_
@@ -352,6 +354,8 @@ class ContentCheck {
       LoadController(resourcePath);
     } else if (extension == ".json" && resourcePath == gunrush::kGunTablePath) {
       CheckGunTable();
+    } else if (extension == ".json" && resourcePath == gunrush::kBotTuningPath) {
+      CheckBotTuning();
     } else if (extension == ".json") {
       auto tree = loader_.BuildTemplate(resourcePath, error);
       if (tree == nullptr) return report_.Line(error);
@@ -537,6 +541,20 @@ class ContentCheck {
                              Quoted(std::string(kGunIconFolder) + "/" + icon));
       }
     }
+  }
+
+  // The bots' numbers: every field there, each a number within its range.
+  void CheckBotTuning() {
+    const std::string file = BotTuningFile();
+    botTuningSeen_ = true;
+    nlohmann::json document;
+    std::string error;
+    if (!eng::ReadJsonFile(root_ / file, file, document, error)) return report_.Line(error);
+    if (!gunrush::ParseBotTuning(document, file, error)) report_.Line(error);
+  }
+
+  static std::string BotTuningFile() {
+    return "resources/" + std::string(gunrush::kBotTuningPath) + ".json";
   }
 
   void CheckGunIcons() {
@@ -1070,6 +1088,7 @@ class ContentCheck {
   bool physicsKnown_ = false;
   std::string firstScene_;
   bool gunTableSeen_ = false;
+  bool botTuningSeen_ = false;
   std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<eng::AnimatorController>, std::less<>> controllers_;
   std::set<std::string> reported_;

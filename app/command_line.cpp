@@ -6,6 +6,7 @@
 #include "app/lab/skill_profile.h"
 #include "app/number_text.h"
 #include "app/run_plan.h"
+#include "app/run_tuning.h"
 #include "app/screenshot.h"
 #include "game/match/level.h"
 
@@ -48,12 +49,15 @@ Modes:
   --sound NAME --out FILE.wav
                        write one sound to a WAV file to listen to
   --help               show this text
+  --list-keys          list the numbers --set and --override may change (see below)
   compare A.json B.json [--report FILE]
                        compare two runs' --json summaries level by level: win rates, match
                        time and kills with 95% intervals, and whether B differs from A
-  compare [run options] [--content-b DIR] [--skill-b NAME] [--report FILE]
+  compare [run options] [--content-b DIR] [--skill-b NAME] [--override-b FILE.json]
+          [--set-b KEY=VALUE] [--report FILE]
                        play variant A (the run options) and variant B (A with B's content
-                       folder or skill) on the same seeds, and compare them
+                       folder or skill, or with more changed numbers) on the same seeds, and
+                       compare them
   merge A.json B.json ... [--json] [--report FILE]
                        join the --json summaries of a run's shards (--shard) into the summary
                        and digest of the whole run
@@ -102,6 +106,22 @@ Headless and screenshot options:
                        until its win panel shows), loss, pause, hint, or arena1 to arena4 (the
                        name plates on each arena, with their contrast measured)
   --content DIR        the content folder (default: $GUNRUSH_CONTENT or the source tree's)
+
+Changing the content's numbers for one run (headless runs and comparisons; the files stay as
+they are):
+  --set KEY=VALUE      set one number: bot.NAME for the bots' numbers (content/resources/
+                       Bots.json, such as bot.scanRange=12), gun.KIND.FIELD for a gun's row of
+                       Guns.json by its kind and the field's JSON name (gun.Shotgun.range=9,
+                       gun.Carabine.damage.bot=20, gun.SubmachineGun.pattern.shots=12)
+  --override FILE.json the same keys in one JSON object of numbers, flat ({"bot.scanRange": 12})
+                       or nested ({"bot": {"scanRange": 12}}); any number of --set and
+                       --override combine in the order given, a later value of a key winning
+  --list-keys          list every key with its kind, range and value in the content
+  An unknown key, a value that is not a number, a fraction for a whole number, a value out of
+  the key's range, bad JSON or a missing file stop the run before its first match (exit 2).
+  The summary (text and --json) lists each change with the shipped and the new value; worker
+  processes and shards play with the same changes, and merge refuses shards with other ones.
+  --record and --replay hold the shipped numbers only and take no --set or --override.
 
 Window:
   --window WxH         the window's size at start (default 540x960; a screenshot's size too)
@@ -254,6 +274,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
     } else if (flag == "--show-fps") {
       line.showFps = true;
+    } else if (flag == "--set") {
+      if (!value(text)) return fail("--set needs KEY=VALUE, such as bot.scanRange=12");
+      bad = ReadSetOption(flag, text, line.runner.tuning);
+      if (bad) return fail(*bad);
+    } else if (flag == "--override") {
+      if (!value(text)) return fail("--override needs a JSON file of keys and numbers");
+      bad = ReadOverrideFile(text, line.runner.tuning);
+      if (bad) return fail(*bad);
+    } else if (flag == "--list-keys") {
+      line.mode = Mode::kListKeys;
     } else if (flag == "--content") {
       if (!value(text)) return fail("--content needs a folder");
       line.runner.contentRoot = text;
@@ -264,6 +294,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.runner.input == RunnerOptions::Input::kReplay && !line.runner.recordFile.empty() &&
       line.runner.recordFile == line.runner.replayFile) {
     return fail("--record and --replay name the same file");
+  }
+  if (!line.runner.tuning.empty() &&
+      (line.runner.input == RunnerOptions::Input::kReplay || !line.runner.recordFile.empty())) {
+    return fail(
+        "--record and --replay hold the shipped numbers only: they take no --set or --override");
+  }
+  // A comparison reads its run options as a line without a mode (kPlay); main refuses a window
+  // or menu played with changes.
+  if (!line.runner.tuning.empty() && line.mode != Mode::kHeadless && line.mode != Mode::kPlay) {
+    return fail("--set and --override change the numbers of a headless run (--headless) only");
   }
   if (line.runner.perLevel > 0 && (matchesGiven || chainsGiven || line.levelGiven)) {
     return fail(

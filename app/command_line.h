@@ -18,7 +18,8 @@ enum class Mode {
   kCompare,
   kMerge,
   kTune,
-  kWorker
+  kWorker,
+  kListKeys
 };
 
 struct CommandLine {

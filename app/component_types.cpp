@@ -7,6 +7,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui_components.h"
+#include "game/combatants/bot_tuning.h"
 #include "game/game_components.h"
 #include "game/weapons/gun_table.h"
 
@@ -26,6 +27,7 @@ void RegisterAllResources(eng::ResourceStore& resources) {
   eng::RegisterAnimationResources(resources);
   eng::RegisterRenderResources(resources);
   RegisterGunTableResource(resources);
+  RegisterBotTuningResource(resources);
 }
 
 }  // namespace gunrush

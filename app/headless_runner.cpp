@@ -12,6 +12,7 @@
 #include "app/pending_file.h"
 #include "app/replay_file.h"
 #include "app/run_summary.h"
+#include "app/run_tuning.h"
 #include "app/stop_signals.h"
 #include "app/worker_pool.h"
 #include "engine/core/log.h"
@@ -86,6 +87,16 @@ int RunHeadless(const RunnerOptions& requested, std::ostream& out, std::ostream&
     options.level = replay->levelNumber;
   }
   if (const std::optional<std::string> fault = RunShapeFault(options)) {
+    err << "gunrush: error: " << *fault << "\n";
+    return 2;
+  }
+  if (!options.tuning.empty() && (replay || !options.recordFile.empty())) {
+    err << "gunrush: error: --record and --replay hold the shipped numbers only: they take no "
+           "--set or --override\n";
+    return 2;
+  }
+  if (const std::optional<std::string> fault =
+          CheckRunTuning(options.contentRoot, options.tuning)) {
     err << "gunrush: error: " << *fault << "\n";
     return 2;
   }

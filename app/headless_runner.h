@@ -6,6 +6,7 @@
 
 #include "app/lab/skill_profile.h"
 #include "app/run_plan.h"
+#include "game/match/content_tuning.h"
 
 namespace gunrush {
 
@@ -31,6 +32,10 @@ struct RunnerOptions {
   Shard shard;       // the share of the chains this invocation plays
   int jobs = 0;      // processes playing chains side by side; 0: one per available core
   bool jobsGiven = false;
+  // Changes to the content's numbers for this run (--set, --override), applied in order, the
+  // last change of a key winning; checked against the content before the first match. A tool
+  // that plays runs in-process fills this with {key, value} pairs (TuningKeys lists the keys).
+  TuningOverrides tuning;
   // The program a worker process runs (this one when empty); tests name the built executable.
   std::filesystem::path workerProgram;
 };

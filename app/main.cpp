@@ -13,6 +13,7 @@
 #include "app/lab/tune_command.h"
 #include "app/menu_demo.h"
 #include "app/merge_command.h"
+#include "app/run_tuning.h"
 #include "app/screenshot.h"
 #include "app/window_main.h"
 
@@ -90,7 +91,14 @@ int main(int argc, char** argv) {
                                        ? gunrush::GameApp::DefaultContentRoot()
                                        : line.runner.contentRoot,
                                    line.sound, line.soundOut, std::cout, std::cerr);
+    case gunrush::Mode::kListKeys:
+      return gunrush::ListTuningKeys(line.runner.contentRoot, std::cout, std::cerr);
     case gunrush::Mode::kPlay:
+      if (!line.runner.tuning.empty()) {
+        std::cerr << "gunrush: --set and --override change the numbers of a headless run "
+                     "(--headless) only\n";
+        return 2;
+      }
       return Play(line);
   }
   return 0;

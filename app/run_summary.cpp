@@ -11,6 +11,7 @@
 
 #include "app/headless_runner.h"
 #include "app/lab/lab_summary.h"
+#include "app/run_tuning.h"
 #include "app/state_digest.h"
 #include "game/match/level.h"
 
@@ -172,15 +173,18 @@ std::optional<PlayedMatch> MatchFromJson(const nlohmann::json& entry, std::strin
 }
 
 nlohmann::json RunJson(const RunnerOptions& options) {
-  return {{"seed", options.seed},
-          {"matches", options.perLevel > 0 ? ChainCount(options) : options.matches},
-          {"chains", ChainCount(options)},
-          {"perLevel", options.perLevel},
-          {"level", ShownLevel(options.level)},
-          {"timeLimitSeconds", options.timeLimitSeconds},
-          {"input", lab::InputName(options.input)},
-          {"skill", lab::SkillName(options.skill)},
-          {"content", options.contentRoot.string()}};
+  nlohmann::json run = {{"seed", options.seed},
+                        {"matches", options.perLevel > 0 ? ChainCount(options) : options.matches},
+                        {"chains", ChainCount(options)},
+                        {"perLevel", options.perLevel},
+                        {"level", ShownLevel(options.level)},
+                        {"timeLimitSeconds", options.timeLimitSeconds},
+                        {"input", lab::InputName(options.input)},
+                        {"skill", lab::SkillName(options.skill)},
+                        {"content", options.contentRoot.string()}};
+  // Only a run with changes lists them, so the description of any other reads as it always has.
+  if (!options.tuning.empty()) run["tuning"] = TuningJson(options.tuning);
+  return run;
 }
 
 std::optional<RunnerOptions> OptionsOfRun(const nlohmann::json& run, std::string& error) {
@@ -208,6 +212,11 @@ std::optional<RunnerOptions> OptionsOfRun(const nlohmann::json& run, std::string
     }
     options.skill = *skill;
     options.contentRoot = run.at("content").get<std::string>();
+    if (run.contains("tuning")) {
+      std::optional<TuningOverrides> tuning = TuningOfJson(run.at("tuning"), error);
+      if (!tuning) return std::nullopt;
+      options.tuning = std::move(*tuning);
+    }
     return options;
   } catch (const nlohmann::json::exception& failure) {
     error = std::string("the run's description is incomplete: ") + failure.what();
@@ -240,6 +249,7 @@ nlohmann::json SummaryJson(const std::vector<ChainResult>& chains, const RunnerO
                             {"chains", chainList},
                             {"interrupted", interrupted},
                             {"digest", StateDigest::Hex(RunDigest(chains))}};
+  if (!options.tuning.empty()) summary["tuning"] = TuningJson(options.tuning);
   if (options.shard.count > 1) {
     summary["shard"] = {{"index", options.shard.index}, {"count", options.shard.count}};
   }
@@ -316,7 +326,7 @@ void PrintSummary(std::ostream& out, const nlohmann::json& summary) {
     out << "; bot levels mean " << std::setprecision(2) << level.at("meanBotLevel").get<double>()
         << " max " << level.at("maxBotLevel").get<int>() << "\n";
   }
-  out << ChainNotes(summary) << lab::SummaryNotes(summary) << "digest "
+  out << ChainNotes(summary) << TuningNotes(summary) << lab::SummaryNotes(summary) << "digest "
       << summary.at("digest").get<std::string>() << "\n";
 }
 

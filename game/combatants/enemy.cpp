@@ -35,7 +35,6 @@ constexpr float kSteerRadians = 1.0f;
 constexpr float kSteerLengthDelta = 1.0f;
 // Fraction of the remaining turn towards the target closed per second.
 constexpr float kSteerRate = 2.0f;
-constexpr float kDodgeAngle = 45.0f;
 // Obstacle turns, in degrees, always in the same sense about the vertical axis.
 constexpr float kWallTurnMin = 90.0f;
 constexpr float kWallTurnMax = 200.0f;
@@ -44,12 +43,7 @@ constexpr float kZoneTurnMax = 250.0f;
 // A normal whose horizontal parts add up to this belongs to a wall rather than a slope. A vertical
 // face has exactly 1 along an axis, which round-off in its rotation may shave a little off.
 constexpr float kWallNormal = 1.0f - 1e-4f;
-// Wandering: a turn of up to 60 degrees either way at 2 to 6 progress per second, then a pause.
-constexpr float kWanderAngle = 60.0f;
-constexpr float kWanderSpeedMin = 2.0f;
-constexpr float kWanderSpeedMax = 6.0f;
-constexpr float kWanderPauseMin = 1.0f;
-constexpr float kWanderPauseMax = 3.0f;
+// A wander step that cannot turn (a turn is running, or the bot is busy) tries again this late.
 constexpr float kWanderRetry = 1.0f;
 // Entries of the target list closer than this to the bot are the bot itself.
 constexpr float kSelfDistance = 0.5f;
@@ -77,6 +71,9 @@ void Enemy::OnDisabled() {
 }
 
 void Enemy::OnStart() {
+  const GameManager* manager = GameManager::instance;
+  tuning_ = manager != nullptr && manager->botTuning != nullptr ? *manager->botTuning : BotTuning{};
+  baseRunSpeed_ = tuning_.runSpeed;
   ResetCore();
   globalVision = false;
   scanTimer_ = -1.0f;
@@ -145,15 +142,15 @@ void Enemy::BotEvadeObstacles() {
   const eng::Vec3 origin = transform.Position() - forward + transform.Up() / 3.0f;
   eng::RaycastHit hit;
   if (!GetWorld().Module<eng::PhysicsWorld>().SphereCast(origin, kEvadeRadius, forward, hit,
-                                                         kEvadeDistance, kObstacleMask)) {
+                                                         tuning_.evadeDistance, kObstacleMask)) {
     return;
   }
   if (isRotate_) return;
   eng::Random& random = GetWorld().GetRandom();
   if (std::abs(hit.normal.x) + std::abs(hit.normal.z) >= kWallNormal) {
-    SmoothRotate(random.Range(kWallTurnMin, kWallTurnMax), kTurnSpeed);
+    SmoothRotate(random.Range(kWallTurnMin, kWallTurnMax), tuning_.turnSpeed);
   } else if (hit.gameObject != nullptr && hit.gameObject->Name() == kInvisibleZoneName) {
-    SmoothRotate(random.Range(kZoneTurnMin, kZoneTurnMax), kTurnSpeed);
+    SmoothRotate(random.Range(kZoneTurnMin, kZoneTurnMax), tuning_.turnSpeed);
   }
 }
 
@@ -183,10 +180,10 @@ eng::Sequence Enemy::SmoothRotateSequence(float angle, float speed) {
 eng::Sequence Enemy::BotRandomRotate() {
   if (!isRotate_ && state_ == State::Walk) {
     eng::Random& random = GetWorld().GetRandom();
-    const float angle = random.Range(-kWanderAngle, kWanderAngle);
-    const float speed = random.Range(kWanderSpeedMin, kWanderSpeedMax);
+    const float angle = random.Range(-tuning_.wanderAngle, tuning_.wanderAngle);
+    const float speed = random.Range(tuning_.wanderTurnSpeedMin, tuning_.wanderTurnSpeedMax);
     SmoothRotate(angle, speed);
-    co_await eng::WaitSeconds(random.Range(kWanderPauseMin, kWanderPauseMax));
+    co_await eng::WaitSeconds(random.Range(tuning_.wanderPauseMin, tuning_.wanderPauseMax));
   } else {
     co_await eng::WaitSeconds(kWanderRetry);
   }
@@ -220,8 +217,8 @@ IPlayer* Enemy::FindPlayer() const {
 
 void Enemy::ScanAround() {
   scanTimer_ += DeltaTime();
-  if (scanTimer_ < kScanInterval || target != nullptr) return;
-  const float range = globalVision ? kGlobalScanRange : kScanRange;
+  if (scanTimer_ < tuning_.scanInterval || target != nullptr) return;
+  const float range = globalVision ? tuning_.globalScanRange : tuning_.scanRange;
   const eng::Vec3 own = GetTransform().Position();
   for (IPlayer* candidate : enemyList_) {
     if (eng::Vec3::Distance(own, candidate->GetRootTransform().Position()) >= range) continue;
@@ -233,11 +230,11 @@ void Enemy::ScanAround() {
       continue;
     }
     if (bot->target == static_cast<const IPlayer*>(this)) {
-      if (bot->GetAngleToEnemy() < kAimedAtAngle) state_ = State::Evade;
+      if (bot->GetAngleToEnemy() < tuning_.aimedAtAngle) state_ = State::Evade;
       scanTimer_ = 0.0f;
       continue;
     }
-    if (RandomChance(kBotChancePercent)) {
+    if (RandomChance(tuning_.botChancePercent)) {
       target = candidate;
       state_ = State::Attack;
       return;
@@ -258,7 +255,7 @@ void Enemy::AttackPlayer() {
   }
   // Shared by consecutive chases: only a timeout clears it.
   chaseTimer_ += DeltaTime();
-  if (chaseTimer_ > kChaseLimit) {
+  if (chaseTimer_ > tuning_.chaseLimit) {
     target = nullptr;
     scanTimer_ = 0.0f;
     chaseTimer_ = 0.0f;
@@ -266,7 +263,7 @@ void Enemy::AttackPlayer() {
   }
   eng::Transform& transform = GetTransform();
   const eng::Vec3 toTarget = target->GetRootTransform().Position() - transform.Position();
-  if (toTarget.Length() < kSteerDistance) return;
+  if (toTarget.Length() < tuning_.steerDistance) return;
   const eng::Vec3 forward = transform.Forward();
   angleToEnemy_ = eng::Vec3::Angle(toTarget, forward);
   const eng::Vec3 facing =
@@ -278,7 +275,7 @@ void Enemy::AttackPlayer() {
 
 void Enemy::Evade() {
   const bool left = GetWorld().GetRandom().Range(0, 2) == 1;
-  SmoothRotate(left ? -kDodgeAngle : kDodgeAngle, kTurnSpeed);
+  SmoothRotate(left ? -tuning_.dodgeAngle : tuning_.dodgeAngle, tuning_.turnSpeed);
   state_ = State::Walk;
 }
 
@@ -296,7 +293,7 @@ eng::Sequence Enemy::ShotSequence() {
   AnimationState("Shooting", true);
   // The level is read at the pull: a kill during the charge fires the new gun.
   if (IGuns* gun = CurrentGun()) gun->Shoot();
-  co_await eng::WaitSeconds(kPauseAfterShot);
+  co_await eng::WaitSeconds(tuning_.pauseAfterShot);
   SetRangeIndicatorShown(true);
 }
 
@@ -306,7 +303,7 @@ eng::Sequence Enemy::ChangeColorIndicator() {
   if (material != nullptr) material->SetFloat(kChargeProperty, 0.0f);
   co_await eng::NextFrame();
   for (;;) {
-    progress += kChargeRate * DeltaTime();
+    progress += tuning_.chargeRate * DeltaTime();
     if (progress >= 1.0f) {
       if (material != nullptr) material->SetFloat(kChargeProperty, 0.0f);
       co_return;

@@ -7,6 +7,7 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/combatants/bot_tuning.h"
 #include "game/combatants/fighter_core.h"
 
 namespace eng {
@@ -23,22 +24,10 @@ class Enemy : public eng::ComponentOf<Enemy>, public FighterCore {
   enum class State : std::int32_t { Walk = 0, Attack = 1, Evade = 2 };
 
   static constexpr int kKillsPerLevel = 2;
-  // Obstacle sweep: a sphere from one unit behind the bot along its facing, on layer 10.
+  // Obstacle sweep: a sphere from one unit behind the bot along its facing, on layer 10. The
+  // sweep's reach and the other numbers a bot plays by are its BotTuning.
   static constexpr float kEvadeRadius = 0.5f;
-  static constexpr float kEvadeDistance = 5.0f;
   static constexpr std::uint32_t kObstacleMask = 1u << 10u;
-  static constexpr float kTurnSpeed = 4.0f;
-  // Targeting.
-  static constexpr float kScanRange = 15.0f;
-  static constexpr float kGlobalScanRange = 10000.0f;
-  static constexpr float kScanInterval = 3.0f;
-  static constexpr float kChaseLimit = 6.0f;
-  static constexpr float kSteerDistance = 5.0f;
-  static constexpr float kAimedAtAngle = 10.0f;
-  static constexpr int kBotChancePercent = 10;
-  // Firing.
-  static constexpr float kChargeRate = 1.2f;
-  static constexpr float kPauseAfterShot = 1.0f;
 
   Enemy();
   // A copy is a fresh bot: everything it holds is built by its own start step.
@@ -62,6 +51,9 @@ class Enemy : public eng::ComponentOf<Enemy>, public FighterCore {
   float ScanTimer() const { return scanTimer_; }
   float ChaseTimer() const { return chaseTimer_; }
   const std::vector<IPlayer*>& EnemyList() const { return enemyList_; }
+  // The numbers this bot plays by: the match's (content/resources/Bots.json with the run's
+  // changes), else the compiled-in ones; taken in the start step.
+  const BotTuning& Tuning() const { return tuning_; }
   // Starts the respawn sequence. Nothing in the game calls it; content or tools may.
   void Respawn();
 
@@ -103,6 +95,7 @@ class Enemy : public eng::ComponentOf<Enemy>, public FighterCore {
   bool isRotate_ = false;
   std::vector<IPlayer*> enemyList_;
   State state_ = State::Walk;
+  BotTuning tuning_;
 };
 
 }  // namespace gunrush

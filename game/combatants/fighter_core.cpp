@@ -49,7 +49,7 @@ double FighterCore::GetAngle(const eng::Vec2& me, const eng::Vec2& target) {
 // --- Setup ---
 
 void FighterCore::ResetCore() {
-  runSpeed_ = kRunSpeed;
+  runSpeed_ = baseRunSpeed_;
   curHp_ = kMaxHp;
   maxHp_ = kMaxHp;
   isDie_ = false;
@@ -218,7 +218,7 @@ fighter_motion::GroundBelow FighterCore::CheckGround() {
 void FighterCore::SpeedControl() {
   const fighter_motion::BoostStep step = fighter_motion::StepBoost(isGrounded_, isRamp_, runSpeed_);
   AnimationState("BoostSpeed", step.boosted);
-  if (step.startFade) FadingSpeed(kFadeStartSpeed, kRunSpeed);
+  if (step.startFade) FadingSpeed(kFadeStartSpeed, baseRunSpeed_);
   fighter_motion::LimitVelocity(rb_);
 }
 

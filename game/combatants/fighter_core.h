@@ -199,6 +199,8 @@ class FighterCore : public IPlayer {
   eng::Transform* shootRangeIndicator_ = nullptr;
   eng::GameObject* rangeIndicator_ = nullptr;
   float runSpeed_ = kRunSpeed;
+  // The speed off ramps, which the start step and the end of a boost's fade come back to.
+  float baseRunSpeed_ = kRunSpeed;
   bool isGrounded_ = true;
   bool isRamp_ = false;
   std::int32_t curHp_ = kMaxHp;

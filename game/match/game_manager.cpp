@@ -56,6 +56,7 @@ void GameManager::OnCreate() {
   confettiParticle = std::move(store.confettiParticle);
   resurrectionParticle = std::move(store.resurrectionParticle);
   gunTable = std::move(store.gunTable);
+  botTuning = std::move(store.botTuning);
 
   instance = this;
   isGameOver = false;

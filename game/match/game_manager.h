@@ -11,6 +11,7 @@
 #include "engine/core/vec3.h"
 #include "engine/scene/component.h"
 #include "engine/sequence/sequence.h"
+#include "game/combatants/bot_tuning.h"
 #include "game/weapons/gun_table.h"
 
 namespace eng {
@@ -73,6 +74,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   // The fighters' arsenal, from content/resources/Guns.json; null where the content has none (the
   // fighters then carry the standard guns).
   std::shared_ptr<const GunTable> gunTable;
+  // The numbers the bots play by, from content/resources/Bots.json; null where the content has
+  // none (the bots then keep the compiled-in numbers). Both carry the run's ContentTuning.
+  std::shared_ptr<const BotTuning> botTuning;
 
   // The health bar of each fighter. Fighters live as long as the match scene, as does this map.
   std::map<IPlayer*, HpViewer*> hpBarsList;

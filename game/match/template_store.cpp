@@ -5,6 +5,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/match/content_tuning.h"
 
 namespace gunrush {
 namespace {
@@ -24,6 +25,17 @@ std::shared_ptr<const eng::GameObject> LoadTemplate(eng::World& world, std::stri
   return LoadPiece<eng::GameObject>(world, "template", path);
 }
 
+void ApplyWorldTuning(eng::World& world, TemplateStore& store) {
+  const ContentTuning* tuning = world.FindModule<ContentTuning>();
+  if (tuning == nullptr || tuning->changes.empty()) return;
+  auto bots = std::make_shared<BotTuning>(store.botTuning ? *store.botTuning : BotTuning{});
+  auto guns = std::make_shared<GunTable>(store.gunTable ? *store.gunTable : StandardGunTable());
+  std::string error;
+  if (!ApplyTuning(tuning->changes, *bots, *guns, error)) world.GetLog().Error(error);
+  store.botTuning = std::move(bots);
+  store.gunTable = std::move(guns);
+}
+
 }  // namespace
 
 TemplateStore TemplateStore::Load(eng::World& world) {
@@ -39,6 +51,8 @@ TemplateStore TemplateStore::Load(eng::World& world) {
   store.confettiParticle = LoadTemplate(world, "Particles/Confetti");
   store.resurrectionParticle = LoadTemplate(world, "Particles/Resurrection");
   store.gunTable = LoadPiece<GunTable>(world, "gun table", kGunTablePath);
+  store.botTuning = LoadPiece<BotTuning>(world, "bots' numbers", kBotTuningPath);
+  ApplyWorldTuning(world, store);
   return store;
 }
 

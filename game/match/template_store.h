@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/combatants/bot_tuning.h"
 #include "game/weapons/gun_table.h"
 
 namespace eng {
@@ -11,8 +12,10 @@ class World;
 
 namespace gunrush {
 
-// The shared, read-only content a match reads: ten templates and the gun table, loaded from the
-// content store by resource path. Each missing piece is named in one error line and stays null.
+// The shared, read-only content a match reads: ten templates, the gun table and the bots'
+// numbers, loaded from the content store by resource path. Each missing piece is named in one
+// error line and stays null. A world with ContentTuning changes gets both tables with the changes
+// made (a missing table then starts from the compiled-in one).
 struct TemplateStore {
   std::shared_ptr<const eng::GameObject> rocketExplosion;
   std::shared_ptr<const eng::GameObject> bullet;
@@ -26,6 +29,7 @@ struct TemplateStore {
   std::shared_ptr<const eng::GameObject> confettiParticle;
   std::shared_ptr<const eng::GameObject> resurrectionParticle;
   std::shared_ptr<const GunTable> gunTable;
+  std::shared_ptr<const BotTuning> botTuning;
 
   // Loads every piece, in a fixed order.
   static TemplateStore Load(eng::World& world);

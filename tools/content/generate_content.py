@@ -10,7 +10,7 @@ Run from anywhere; by default it writes into the repository's content/ folder. I
     content/scenes/Menu.json, content/scenes/Main.json
     content/resources/Characters/{Player,Bot}.json
     content/resources/{bullet,Rocket,Sniper}.json
-    content/resources/Guns.json
+    content/resources/Guns.json, content/resources/Bots.json
     content/resources/Particles/*.json
     content/resources/GunIcons/*.png, content/resources/UI/*.png
 
@@ -1213,6 +1213,7 @@ def generate():
     put_json("resources/Rocket.json", rocket_template())
     put_json("resources/Sniper.json", obj("Sniper"))
     put_json("resources/Guns.json", gun_table())
+    put_json("resources/Bots.json", bot_numbers())
     for name, template in effect_templates().items():
         put_json("resources/Particles/%s.json" % name, template)
     for level, gun in enumerate(GUNS):
@@ -1244,6 +1245,18 @@ def gun_table():
         row(4, "none", 0, 0, 0, 0, (115, 50, 100), "Fire_Shot"),
         row(5, "rocket", 20, 20, 100, 100, (50, 50, 245), "Rocket_Shot"),
     ]}
+
+
+def bot_numbers():
+    """The numbers every bot plays by: whom it sees and chases, how it fires, turns and runs."""
+    return {"bot": {
+        "scanRange": 15, "globalScanRange": 10000, "scanInterval": 3, "chaseLimit": 6,
+        "steerDistance": 5, "aimedAtAngle": 10, "botChancePercent": 10,
+        "chargeRate": 1.2, "pauseAfterShot": 1,
+        "dodgeAngle": 45, "turnSpeed": 4, "evadeDistance": 5,
+        "runSpeed": 10, "wanderAngle": 60, "wanderTurnSpeedMin": 2, "wanderTurnSpeedMax": 6,
+        "wanderPauseMin": 1, "wanderPauseMax": 3,
+    }}
 
 
 def write(content_root, files):
