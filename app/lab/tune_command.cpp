@@ -7,13 +7,13 @@
 
 #include "app/command_line.h"
 #include "app/lab/candidate_player.h"
-#include "app/lab/confidence.h"
 #include "app/lab/coordinate_search.h"
 #include "app/lab/lab_report.h"
-#include "app/lab/text_format.h"
+#include "app/lab/tune_outcome.h"
 #include "app/number_text.h"
 #include "app/pending_file.h"
 #include "app/run_summary.h"
+#include "app/run_tuning.h"
 #include "app/stop_signals.h"
 
 namespace gunrush::lab {
@@ -141,105 +141,34 @@ std::optional<TuneLine> ReadTuneLine(const std::vector<std::string>& arguments,
   return std::nullopt;
 }
 
-// What tune needs of the content's overrides. Until a run can change the content's numbers,
-// no key can be tuned.
-std::optional<std::string> CheckKey(const RunnerOptions& /*run*/, TuneParameter& parameter) {
-  return "--param " + parameter.key + ": this build cannot change the game's numbers yet";
+// Checks a range against the content's key: both ends are values the key may take (so a whole
+// number's ends are whole), and the search starts from the content's own value when the range
+// holds it.
+std::optional<std::string> CheckKey(const std::vector<TuningKey>& keys, TuneParameter& parameter) {
+  for (const double end : {parameter.low, parameter.high}) {
+    TuningOverride change{parameter.key, end};
+    if (std::optional<std::string> fault = TuningFault(change, keys)) return "--param " + *fault;
+  }
+  const TuningKey& key = *FindTuningKey(keys, parameter.key);
+  parameter.whole = key.kind == TuningValueKind::kWhole;
+  if (key.shipped >= parameter.low && key.shipped <= parameter.high) parameter.start = key.shipped;
+  return std::nullopt;
 }
 
-std::optional<std::string> ApplySetting(const std::vector<TuneParameter>& /*parameters*/,
-                                        const TuneSetting& /*setting*/, RunnerOptions& /*run*/) {
-  return "this build cannot change the game's numbers yet";
-}
-
-nlohmann::json SettingJson(const std::vector<TuneParameter>& parameters,
-                           const TuneSetting& setting) {
-  nlohmann::json set = nlohmann::json::object();
-  for (std::size_t i = 0; i < parameters.size(); ++i) set[parameters[i].key] = setting[i];
-  return set;
-}
-
-std::string SettingText(const std::vector<TuneParameter>& parameters, const TuneSetting& setting) {
-  std::string text;
+// The run of one candidate: the run's own changes (--set, --override), then the candidate's,
+// which win over them.
+std::optional<std::string> ApplySetting(const std::vector<TuneParameter>& parameters,
+                                        const TuneSetting& setting, RunnerOptions& run) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    text += (i == 0 ? "" : " ") + parameters[i].key + "=" + Formatted("%g", setting[i]);
+    run.tuning.push_back({parameters[i].key, setting[i]});
   }
-  return text;
-}
-
-void PrintCandidate(std::ostream& err, const TuneCandidate& candidate, int budget,
-                    const std::vector<TuneParameter>& parameters, bool best) {
-  err << "gunrush tune: candidate " << candidate.number << "/" << budget << ": "
-      << SettingText(parameters, candidate.setting) << " | win rates";
-  for (const LevelCount& level : candidate.counts) {
-    err << " " << Formatted("%.3f", level.matches > 0 ? 1.0 * level.wins / level.matches : 0.0);
-  }
-  err << " | objective " << Formatted("%.5f", candidate.objective) << (best ? " (best so far)" : "")
-      << "\n";
-}
-
-// The measured rates of the best candidate beside the target, each with its 95% interval.
-nlohmann::json LevelsJson(const TuneCandidate& best, const TuneTarget& target) {
-  nlohmann::json levels = nlohmann::json::array();
-  for (std::size_t level = 0; level < best.counts.size(); ++level) {
-    const ProportionEstimate rate =
-        EstimateProportion(best.counts[level].wins, best.counts[level].matches);
-    levels.push_back({{"level", level + 1},
-                      {"target", target[level]},
-                      {"wins", rate.successes},
-                      {"matches", rate.trials},
-                      {"winRate", rate.rate},
-                      {"interval95", {rate.interval.low, rate.interval.high}}});
-  }
-  return levels;
-}
-
-nlohmann::json TuneDocument(const TuneLine& line, const RunnerOptions& run,
-                            const TuneResult& result) {
-  nlohmann::json ranges = nlohmann::json::object();
-  for (const TuneParameter& parameter : line.parameters) {
-    ranges[parameter.key] = {parameter.low, parameter.high};
-  }
-  const TuneCandidate& best = *result.best;
-  return {{"set", SettingJson(line.parameters, best.setting)},
-          {"tune",
-           {{"target", *line.target},
-            {"levels", LevelsJson(best, *line.target)},
-            {"objective", best.objective},
-            {"ranges", ranges},
-            {"candidates", result.judged},
-            {"converged", result.converged},
-            {"stopped", result.stopped},
-            {"matchesPerLevel", line.perLevel},
-            {"seed", run.seed},
-            {"skill", SkillName(run.skill)}}}};
-}
-
-void PrintTuneSummary(std::ostream& out, const TuneLine& line, const TuneResult& result) {
-  const TuneCandidate& best = *result.best;
-  out << "tune: " << result.judged << " candidates, "
-      << (result.stopped     ? "stopped early"
-          : result.converged ? "converged"
-                             : "the budget of candidates reached")
-      << "\nbest: " << SettingText(line.parameters, best.setting) << " (candidate " << best.number
-      << ")\nlevel  target  won/played  win rate  95% interval\n";
-  for (std::size_t level = 0; level < best.counts.size(); ++level) {
-    const ProportionEstimate rate =
-        EstimateProportion(best.counts[level].wins, best.counts[level].matches);
-    out << "  " << level + 1 << "    " << Formatted("%.3f", (*line.target)[level]) << "   "
-        << Formatted("%5.0f", rate.successes) << "/" << rate.trials << "   "
-        << Formatted("%.3f", rate.rate) << "     " << Formatted("%.3f", rate.interval.low) << "-"
-        << Formatted("%.3f", rate.interval.high) << "\n";
-  }
-  out << "objective " << Formatted("%.5f", best.objective)
-      << " (the sum of the squared differences from the target)\n";
+  return CheckRunTuning(run.contentRoot, run.tuning);
 }
 
 struct Tuning {
-  TuneResult result;
-  std::vector<ChainResult> bestChains;
-  RunnerOptions bestOptions;
-  std::string error;  // the run failed
+  TuneOutcome outcome;
+  std::vector<ChainResult> bestChains;  // for the report
+  std::string error;                    // the run failed
 };
 
 Tuning Search(const TuneLine& line, const RunnerOptions& run, std::ostream& err) {
@@ -248,16 +177,18 @@ Tuning Search(const TuneLine& line, const RunnerOptions& run, std::ostream& err)
     return ApplySetting(parameters, setting, options);
   });
   Tuning tuning;
+  tuning.outcome.parameters = parameters;
+  tuning.outcome.target = *line.target;
   CoordinateSearch search(parameters, *line.target, line.limits);
-  tuning.result =
-      search.Run([&](const TuneSetting& setting) { return player.Play(setting); },
-                 [&](const TuneCandidate& candidate, bool best) {
-                   if (run.progress)
-                     PrintCandidate(err, candidate, line.limits.candidates, parameters, best);
-                   if (!best) return;
-                   tuning.bestChains = player.LastChains();
-                   tuning.bestOptions = player.LastOptions();
-                 });
+  const auto onCandidate = [&](const TuneCandidate& candidate, bool best) {
+    if (run.progress) PrintCandidateLine(err, candidate, line.limits.candidates, parameters, best);
+    tuning.outcome.candidates.push_back(candidate);
+    if (!best) return;
+    tuning.bestChains = player.LastChains();
+    tuning.outcome.bestRun = player.LastOptions();
+  };
+  tuning.outcome.result =
+      search.Run([&](const TuneSetting& setting) { return player.Play(setting); }, onCandidate);
   tuning.error = player.Error();
   return tuning;
 }
@@ -271,32 +202,70 @@ std::optional<RunnerOptions> ReadRun(TuneLine& line, std::string& error) {
     error = *run.error;
     return std::nullopt;
   }
+  RunnerOptions runner = run.runner;
+  if (std::optional<std::string> fault = CheckRunTuning(runner.contentRoot, runner.tuning)) {
+    error = *fault;
+    return std::nullopt;
+  }
+  const std::optional<std::vector<TuningKey>> keys = ContentTuningKeys(runner.contentRoot, error);
+  if (!keys) return std::nullopt;
   for (TuneParameter& parameter : line.parameters) {
-    if (const std::optional<std::string> fault = CheckKey(run.runner, parameter)) {
+    if (std::optional<std::string> fault = CheckKey(*keys, parameter)) {
       error = *fault;
       return std::nullopt;
     }
   }
-  return run.runner;
+  return runner;
 }
 
-int Finish(const TuneLine& line, const RunnerOptions& run, const Tuning& tuning, PendingFile& file,
-           std::ostream& out, std::ostream& err) {
+// The override file and its figures, written whole or not at all; both are opened before the
+// search, so a path that cannot be written is found before a long search rather than after it.
+class TuneFiles {
+ public:
+  explicit TuneFiles(const std::string& overrideFile)
+      : overrideName_(overrideFile),
+        figuresName_(FiguresFileOf(overrideFile).string()),
+        override_(overrideName_),
+        figures_(figuresName_) {}
+
+  std::optional<std::string> Fault() const {
+    if (!override_.IsOpen()) return override_.Error();
+    if (!figures_.IsOpen()) return figures_.Error();
+    return std::nullopt;
+  }
+
+  bool Commit(const TuneOutcome& outcome, std::ostream& out, std::ostream& err) {
+    if (!override_.Commit(OverrideDocument(outcome).dump(2) + "\n") ||
+        !figures_.Commit(FiguresDocument(outcome, overrideName_).dump(2) + "\n")) {
+      err << "gunrush tune: error: " << (override_.Error().empty() ? figures_ : override_).Error()
+          << "\n";
+      return false;
+    }
+    out << "wrote " << overrideName_ << " (the override) and " << figuresName_
+        << " (its figures)\n";
+    return true;
+  }
+
+ private:
+  std::string overrideName_;
+  std::string figuresName_;
+  PendingFile override_;
+  PendingFile figures_;
+};
+
+int Finish(const TuneLine& line, const Tuning& tuning, TuneFiles& files, std::ostream& out,
+           std::ostream& err) {
   const int signal = StopSignals::Received();
   if (signal != 0) err << "gunrush tune: stopped by " << StopSignals::Name(signal) << "\n";
-  if (!tuning.result.best) {
+  if (!tuning.outcome.result.best) {
     err << "gunrush tune: no candidate was played to its end, so nothing was written\n";
     return signal != 0 ? StopSignals::ExitStatus(signal) : 2;
   }
-  PrintTuneSummary(out, line, tuning.result);
-  if (!file.Commit(TuneDocument(line, run, tuning.result).dump(2) + "\n")) {
-    err << "gunrush tune: error: " << file.Error() << "\n";
-    return 2;
-  }
-  out << "wrote " << line.outFile << "\n";
+  PrintTuneOutcome(out, tuning.outcome);
+  if (!files.Commit(tuning.outcome, out, err)) return 2;
   if (!line.reportFile.empty()) {
     const nlohmann::json summary =
-        SummaryJson(tuning.bestChains, tuning.bestOptions, RunFigures{}, false);
+        SummaryJson(tuning.bestChains, tuning.outcome.bestRun, RunFigures{}, false);
     const int status = WriteRunReport(summary, line.reportFile, err);
     if (status != 0 && signal == 0) return status;
   }
@@ -314,10 +283,9 @@ int RunTune(const std::vector<std::string>& arguments, std::ostream& out, std::o
     err << "gunrush tune: error: " << error << "\n";
     return 2;
   }
-  // Before the first candidate, so a path that cannot be written is found before a long search.
-  PendingFile file(line->outFile);
-  if (!file.IsOpen()) {
-    err << "gunrush tune: error: " << file.Error() << "\n";
+  TuneFiles files(line->outFile);
+  if (const std::optional<std::string> fault = files.Fault()) {
+    err << "gunrush tune: error: " << *fault << "\n";
     return 2;
   }
   // One stop for the whole search: a signal cuts the candidate under way and keeps the best.
@@ -327,7 +295,7 @@ int RunTune(const std::vector<std::string>& arguments, std::ostream& out, std::o
     err << "gunrush tune: error: " << tuning.error << "\n";
     return 2;
   }
-  return Finish(*line, *run, tuning, file, out, err);
+  return Finish(*line, tuning, files, out, err);
 }
 
 }  // namespace gunrush::lab
