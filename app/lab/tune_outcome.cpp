@@ -105,7 +105,8 @@ void PrintCandidateLine(std::ostream& err, const TuneCandidate& candidate, int b
       << SettingText(parameters, candidate.setting) << " | win rates";
   for (const LevelCount& level : candidate.counts) err << " " << Formatted("%.3f", RateOf(level));
   err << " | objective " << Formatted("%.5f", candidate.objective) << (best ? " (best so far)" : "")
-      << "\n";
+      << "\n"
+      << std::flush;
 }
 
 void PrintTuneOutcome(std::ostream& out, const TuneOutcome& outcome) {
