@@ -28,7 +28,17 @@ CoordinateSearch::CoordinateSearch(std::vector<TuneParameter> parameters, const 
 
 double CoordinateSearch::Snapped(std::size_t index, double value) const {
   const TuneParameter& parameter = parameters_[index];
-  if (parameter.whole) value = std::round(value);
+  if (parameter.whole) {
+    value = std::round(value);
+  } else {
+    // Sums of steps gather round-off (1.2 + 0.35 is 1.5499999999999998); a value rounded to a
+    // ten-thousandth of the range reads as written in an override file, and stays far finer than
+    // the smallest step. Dividing by an exact power of ten gives the double nearest the decimal.
+    const int decimals = std::clamp(
+        4 - static_cast<int>(std::floor(std::log10(parameter.high - parameter.low))), 0, 15);
+    const double scale = std::pow(10.0, decimals);
+    value = std::round(value * scale) / scale;
+  }
   return std::clamp(value, parameter.low, parameter.high);
 }
 

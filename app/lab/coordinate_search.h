@@ -79,7 +79,8 @@ class CoordinateSearch {
   TuneResult Run(const TuneEvaluator& evaluate, const TuneCandidateSink& onCandidate);
 
  private:
-  // `value` rounded when whole, and held inside the range.
+  // `value` rounded (to a whole number, or to a ten-thousandth of the range), and held inside the
+  // range.
   double Snapped(std::size_t index, double value) const;
   TuneSetting Start() const;
   // Judges `setting` unless it was judged before (a whole number's rounding or the edge of a

@@ -106,6 +106,17 @@ TEST(CoordinateSearch, FindsAKnownOptimumOnASmallRange) {
   }
 }
 
+TEST(CoordinateSearch, ItsValuesReadAsTheDecimalsTheStepsMake) {
+  // From 1.2 the first steps are 0.35: 1.2 + 0.35 in doubles is 1.5499999999999998, which an
+  // override file would carry as that.
+  const LinearGame game{{1.9}, {{{-0.1, -0.1, -0.1, -0.1}}}};
+  std::vector<double> values;
+  CoordinateSearch search({{"bot.chargeRate", 0.6, 2.0, false, 1.2}}, kTarget, {.candidates = 4});
+  search.Run(game.Evaluator(),
+             [&](const TuneCandidate& c, bool) { values.push_back(c.setting[0]); });
+  EXPECT_EQ(values, (std::vector<double>{1.2, 1.55, 1.9, 2.0}));
+}
+
 TEST(CoordinateSearch, TakesTheSamePathEveryTimeAndStopsAtItsBudget) {
   const LinearGame game{{37.0}, {{{-0.004, -0.005, -0.006, -0.004}}}, 200, true};
   const auto path = [&](int budget) {
