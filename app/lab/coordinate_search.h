@@ -10,9 +10,10 @@ namespace gunrush::lab {
 
 // The search behind `gunrush tune`: it looks for the setting of a few numbers whose per-level
 // win rates come closest to a target. Every candidate is judged by an evaluator, which for the
-// game plays the same seeded matches for each candidate; with common seeds the noise of a
-// handful of matches is the same for every candidate, so two candidates differ only by what
-// their numbers change, and the objective is a fixed (if bumpy) function the search can follow.
+// game plays the same seeded matches for each candidate: the draw of which matches are played
+// is the same for all, and the same candidate always gets the same counts, so the objective is a
+// fixed (if bumpy: a changed number still sends a match down another course) function the search
+// can follow without chasing noise.
 //
 // The search is a compass search along one coordinate at a time: from the start it tries each
 // number a step up and a step down, moves to the first that is closer to the target, and halves
