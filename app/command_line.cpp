@@ -69,8 +69,9 @@ Modes:
                        seeded matches for every candidate, with --jobs workers; a compass search
                        one number at a time with halving steps, at most --candidates (default
                        40). A line per candidate on standard error; writes the best setting as
-                       an override file (default tuned.json) with its measured rates, their 95%
-                       intervals and the target, and prints them. Ctrl-C keeps the best so far
+                       an override file for --override (default tuned.json) and beside it its
+                       figures (tuned.tune.json: the target, the measured rates with their 95%
+                       intervals, every candidate), and prints them. Ctrl-C keeps the best so far
 
 Headless and screenshot options:
   --level N            the level of the first match, 1 to 4 as players count them (default 1);
