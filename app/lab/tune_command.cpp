@@ -142,16 +142,21 @@ std::optional<TuneLine> ReadTuneLine(const std::vector<std::string>& arguments,
 }
 
 // Checks a range against the content's key: both ends are values the key may take (so a whole
-// number's ends are whole), and the search starts from the content's own value when the range
-// holds it.
-std::optional<std::string> CheckKey(const std::vector<TuningKey>& keys, TuneParameter& parameter) {
+// number's ends are whole). The search starts from the value the run would play, the run's own
+// change of the key or else the content's, when the range holds it.
+std::optional<std::string> CheckKey(const std::vector<TuningKey>& keys,
+                                    const TuningOverrides& runChanges, TuneParameter& parameter) {
   for (const double end : {parameter.low, parameter.high}) {
     TuningOverride change{parameter.key, end};
     if (std::optional<std::string> fault = TuningFault(change, keys)) return "--param " + *fault;
   }
   const TuningKey& key = *FindTuningKey(keys, parameter.key);
   parameter.whole = key.kind == TuningValueKind::kWhole;
-  if (key.shipped >= parameter.low && key.shipped <= parameter.high) parameter.start = key.shipped;
+  double played = key.shipped;
+  for (const TuningOverride& change : runChanges) {
+    if (change.key == parameter.key) played = change.value;
+  }
+  if (played >= parameter.low && played <= parameter.high) parameter.start = played;
   return std::nullopt;
 }
 
@@ -210,7 +215,7 @@ std::optional<RunnerOptions> ReadRun(TuneLine& line, std::string& error) {
   const std::optional<std::vector<TuningKey>> keys = ContentTuningKeys(runner.contentRoot, error);
   if (!keys) return std::nullopt;
   for (TuneParameter& parameter : line.parameters) {
-    if (std::optional<std::string> fault = CheckKey(*keys, parameter)) {
+    if (std::optional<std::string> fault = CheckKey(*keys, runner.tuning, parameter)) {
       error = *fault;
       return std::nullopt;
     }

@@ -157,6 +157,12 @@ TEST_F(TuneRun, WritesTheBestAsAnOverrideThatPlaysItsMeasuredRatesAgain) {
     EXPECT_GE(level["interval95"][1].get<double>(), level["winRate"].get<double>());
   }
   EXPECT_NE(out_.str().find("best: bot.scanRange="), std::string::npos) << out_.str();
+  std::ostringstream fromSet;
+  ASSERT_EQ(Tune({"--param", "bot.scanRange=8..24", "--set", "bot.scanRange=20", "--candidates",
+                  "1", "--no-progress"},
+                 fromSet),
+            0);
+  EXPECT_EQ(ReadJson(Out())["bot.scanRange"], 20.0) << "or from the run's own value of the key";
 }
 
 TEST_F(TuneRun, ACtrlCKeepsTheBestSoFar) {
