@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/lab/lab_report.h"
 #include "app/lab/run_comparison.h"
+#include "app/run_tuning.h"
 
 namespace gunrush::lab {
 namespace {
@@ -16,6 +17,9 @@ struct CompareLine {
   std::vector<std::string> runArguments;
   std::optional<std::string> contentB;
   std::optional<Skill> skillB;
+  // B's changes to the numbers, made after A's (so B's win where both change a key).
+  TuningOverrides tuningB;
+  bool tuningBGiven = false;
   std::string reportFile;
 };
 
@@ -29,7 +33,21 @@ std::optional<CompareLine> ReadCompareLine(const std::vector<std::string>& argum
   for (; i < arguments.size(); ++i) {
     const std::string& flag = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
-    if (flag == "--content-b" || flag == "--skill-b" || flag == "--report") {
+    if (flag == "--set-b" || flag == "--override-b") {
+      if (!hasValue) {
+        error = flag + " needs a value";
+        return std::nullopt;
+      }
+      const std::string& value = arguments[++i];
+      const std::optional<std::string> fault = flag == "--set-b"
+                                                   ? ReadSetOption(flag, value, line.tuningB)
+                                                   : ReadOverrideFile(value, line.tuningB);
+      if (fault) {
+        error = *fault;
+        return std::nullopt;
+      }
+      line.tuningBGiven = true;
+    } else if (flag == "--content-b" || flag == "--skill-b" || flag == "--report") {
       if (!hasValue) {
         error = flag + " needs a value";
         return std::nullopt;
@@ -48,13 +66,14 @@ std::optional<CompareLine> ReadCompareLine(const std::vector<std::string>& argum
       line.runArguments.push_back(flag);
     }
   }
-  const bool playing = line.contentB || line.skillB;
+  const bool playing = line.contentB || line.skillB || line.tuningBGiven;
   if (line.files.size() == 2 && !playing && line.runArguments.empty()) return line;
   if (line.files.empty() && playing) return line;
   error = line.files.size() == 2
               ? "two run files take no run options (only --report)"
               : "compare needs two run files (A.json B.json), or run options with --content-b "
-                "DIR and/or --skill-b NAME (see gunrush --help)";
+                "DIR, --skill-b NAME, --override-b FILE.json or --set-b KEY=VALUE (see gunrush "
+                "--help)";
   return std::nullopt;
 }
 
@@ -96,8 +115,18 @@ int RunCompare(const std::vector<std::string>& arguments, std::ostream& out, std
       RunnerOptions optionsB = run.runner;
       if (line->contentB) optionsB.contentRoot = *line->contentB;
       if (line->skillB) optionsB.skill = *line->skillB;
-      a = PlayVariant(run.runner, "A", err, error);
-      if (a) b = PlayVariant(optionsB, "B", err, error);
+      optionsB.tuning.insert(optionsB.tuning.end(), line->tuningB.begin(), line->tuningB.end());
+      // Both variants' changes are checked before A plays, so a bad key in B costs no run.
+      TuningOverrides checkA = run.runner.tuning;
+      TuningOverrides checkB = optionsB.tuning;
+      std::optional<std::string> fault = CheckRunTuning(run.runner.contentRoot, checkA);
+      if (!fault) fault = CheckRunTuning(optionsB.contentRoot, checkB);
+      if (fault) {
+        error = *fault;
+      } else {
+        a = PlayVariant(run.runner, "A", err, error);
+        if (a) b = PlayVariant(optionsB, "B", err, error);
+      }
     }
   }
   if (!a || !b) {

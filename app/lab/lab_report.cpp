@@ -152,6 +152,7 @@ std::string ReportBuilder::RunHeader(const RunView& view) const {
   fact("seed", std::to_string(run.seed));
   fact("player", player);
   fact("content", run.content.empty() ? "default" : run.content);
+  for (const std::string& change : run.changes) fact("changed", change);
   fact("digest", run.digest);
   html += "</dl>";
   for (const std::string& warning : run.warnings) {

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/match/content_tuning.h"
+
 namespace gunrush::lab {
 namespace {
 
@@ -39,6 +41,11 @@ std::optional<LabRun> ReadRunDocument(const nlohmann::json& document, std::strin
     run.input = Field<std::string>(document, "input", "autopilot");
     run.content = Field<std::string>(document, "content", "");
     run.warnings = Field<std::vector<std::string>>(document, "warnings", {});
+    for (const nlohmann::json& change : Field(document, "tuning", nlohmann::json::array())) {
+      run.changes.push_back(change.at("key").get<std::string>() + "=" +
+                            TuningNumberText(change.at("value").get<double>()) + " (shipped " +
+                            TuningNumberText(change.at("shipped").get<double>()) + ")");
+    }
     const nlohmann::json& matches = document.at("matches");
     const int offset = PlayerLevelOffset(matches);
     for (const nlohmann::json& entry : matches) {

@@ -28,6 +28,8 @@ struct LabRun {
   std::string skill = "average";
   std::string input = "autopilot";
   std::string content;  // empty: the default content
+  // The run's changes to the content's numbers, each as "KEY=VALUE (shipped S)".
+  std::vector<std::string> changes;
   std::string digest;
   std::vector<std::string> warnings;
   std::vector<LabMatch> matches;

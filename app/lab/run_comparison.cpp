@@ -80,6 +80,7 @@ std::string DescribeRun(const LabRun& run) {
                      std::to_string(run.seed) + ", " +
                      (run.input == "autopilot" ? "skill " + run.skill : run.input + " player");
   if (!run.content.empty()) text += ", content " + run.content;
+  for (const std::string& change : run.changes) text += ", " + change;
   return text;
 }
 

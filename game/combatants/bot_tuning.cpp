@@ -59,12 +59,18 @@ const std::array<BotTuningField, 18> kFields = {
 };
 
 std::string RangeText(const BotTuningField& field) {
-  json least = field.least;
-  json most = field.most;
-  return least.dump() + " to " + most.dump();
+  return TuningNumberText(field.least) + " to " + TuningNumberText(field.most);
 }
 
 }  // namespace
+
+std::string TuningNumberText(double value) {
+  constexpr double kExactWhole = 1e15;
+  if (value == std::floor(value) && std::abs(value) < kExactWhole) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  return json(value).dump();
+}
 
 double BotTuningField::Get(const BotTuning& tuning) const {
   return number != nullptr ? static_cast<double>(tuning.*number)

@@ -59,6 +59,9 @@ struct BotTuningField {
 // Every field, in the order Bots.json lists them.
 std::span<const BotTuningField> BotTuningFields();
 
+// A tunable number as messages and summaries write it: "12", "1.2", "0.05".
+std::string TuningNumberText(double value);
+
 // The resource path of the shipped numbers: content/resources/Bots.json.
 inline constexpr std::string_view kBotTuningPath = "Bots";
 

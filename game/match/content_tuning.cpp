@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace gunrush {
 namespace {
@@ -110,14 +109,6 @@ std::string RangeText(const TuningKey& key) {
 }
 
 }  // namespace
-
-std::string TuningNumberText(double value) {
-  constexpr double kExactWhole = 1e15;
-  if (value == std::floor(value) && std::abs(value) < kExactWhole) {
-    return std::to_string(static_cast<long long>(value));
-  }
-  return nlohmann::json(value).dump();
-}
 
 std::vector<TuningKey> TuningKeys(const BotTuning& bots, const GunTable& guns) {
   std::vector<TuningKey> keys;

@@ -57,9 +57,6 @@ std::optional<std::string> TuningFault(TuningOverride& change, const std::vector
 // One entry per key, at the place of its first change and with its last value.
 TuningOverrides LastChangeOfEachKey(const TuningOverrides& changes);
 
-// A key's value as the messages and summaries write it: "12", "1.2", "0.05".
-std::string TuningNumberText(double value);
-
 // Makes the changes, in order. False, with the first key that names nothing in `error`, leaving
 // the changes before it made.
 bool ApplyTuning(const TuningOverrides& changes, BotTuning& bots, GunTable& guns,

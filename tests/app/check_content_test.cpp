@@ -280,6 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "resources/Guns.json: gun 5: field \"icon\": no sprite", "5_Bazooka"},
         BreakCase{"GunTableMissing", [](const ContentCopy& c) { c.Remove("resources/Guns.json"); },
                   "resources/Guns.json: missing", ""},
+        BreakCase{"BotNumberOutOfRange",
+                  [](const ContentCopy& c) {
+                    c.Edit("resources/Bots.json",
+                           [](json& numbers) { numbers["bot"]["chargeRate"] = 0; });
+                  },
+                  "resources/Bots.json: field \"bot.chargeRate\": 0 is out of range", ""},
+        BreakCase{"BotNumbersMissing",
+                  [](const ContentCopy& c) { c.Remove("resources/Bots.json"); },
+                  "resources/Bots.json: missing", ""},
         BreakCase{"ControllerLosesAState",
                   [](const ContentCopy& c) {
                     c.Edit("resources/Animators/Fighter.json", [](json& controller) {

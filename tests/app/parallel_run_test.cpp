@@ -192,6 +192,29 @@ TEST_F(ParallelRunTest, ShardsMergeIntoTheWholeRun) {
   }
 }
 
+// Workers play with the run's changed numbers, so any --jobs gives the same digests with them;
+// shards of one run with other changes are not one run.
+TEST_F(ParallelRunTest, ChangedNumbersReachTheWorkersAndMergeRefusesShardsWithOthers) {
+  RunnerOptions options = Options(6, 3, 1);
+  options.tuning = {{"bot.chaseLimit", 2}, {"gun.Shotgun.damage.bot", 9}};
+  const nlohmann::json alone = Run(options);
+  options.jobs = 3;
+  const nlohmann::json side = Run(options);
+  EXPECT_EQ(WithoutFigures(side), WithoutFigures(alone));
+  EXPECT_NE(side["digest"], Run(Options(6, 3, 3))["digest"]) << "the changes were played";
+
+  options.shard = {1, 2};
+  const std::string first = WriteSummary("first.json", Run(options));
+  RunnerOptions other = options;
+  other.shard = {2, 2};
+  other.tuning = {{"bot.chaseLimit", 3}};
+  const std::string second = WriteSummary("second.json", Run(other));
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Merge({first, second}, out, err), 2);
+  EXPECT_NE(err.find("is a share of another run"), std::string::npos) << err;
+}
+
 TEST_F(ParallelRunTest, AWorkerThatFailsIsAnErrorNamingItsChain) {
   const auto script = [&](const std::string& name, const std::string& body) {
     const fs::path file = folder_ / name;

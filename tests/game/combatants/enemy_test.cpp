@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
 #include "game/fixtures/fighter_fixture.h"
+#include "game/match/content_tuning.h"
 #include "game/match/nickname_pool.h"
 #include "game/weapons/automatic_rifle.h"
 #include "game/weapons/bullet.h"
@@ -481,6 +482,30 @@ TEST(EnemyTargeting, TheFirstScanTakesThePlayerWithinRangeAfterTwoSeconds) {
     scene.Frames(15);
     EXPECT_EQ(bot.target, row.taken ? scene.player : nullptr);
     EXPECT_EQ(bot.CurrentState(), row.taken ? Enemy::State::Attack : Enemy::State::Walk);
+  }
+}
+
+// The run's changed numbers reach a bot through the match manager: a wider scan range and a
+// shorter interval make the first scan, at 1 s, take a player the shipped 15 units would miss,
+// and the changed gun table arms it.
+TEST(EnemyTargeting, TheWorldsChangedNumbersAreTheOnesTheBotPlaysBy) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "shipped");
+    EnemyScene scene;
+    if (changed) {
+      scene.world.Module<ContentTuning>().changes = {
+          {"bot.scanRange", 20}, {"bot.scanInterval", 1}, {"gun.Shotgun.range", 9}};
+    }
+    Enemy& bot = scene.AddBot({0, 0.5f, 0});
+    scene.player->GetTransform().SetPosition({0, 0.5f, 17});
+    scene.Begin();
+    EXPECT_EQ(bot.Tuning().scanRange, changed ? 20.0f : 15.0f);
+    EXPECT_EQ(bot.Tuning().chargeRate, BotTuning{}.chargeRate) << "an unchanged number stays";
+    EXPECT_EQ(bot.GunsList().front()->GetRange(), changed ? 9.0f : 7.0f);
+    scene.Frames(90);
+    EXPECT_EQ(bot.target, nullptr) << "no scan before 1 s";
+    scene.Frames(115);
+    EXPECT_EQ(bot.target, changed ? scene.player : nullptr);
   }
 }
 
