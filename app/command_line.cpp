@@ -61,6 +61,17 @@ Modes:
   merge A.json B.json ... [--json] [--report FILE]
                        join the --json summaries of a run's shards (--shard) into the summary
                        and digest of the whole run
+  tune --target R1,R2,R3,R4 --param KEY=LOW..HIGH ... [--matches-per-level N]
+       [--candidates N] [--out FILE.json] [--report FILE] [run options]
+                       search the ranges of the content's numbers (the keys of --set) for the
+                       setting whose win rates on levels 1 to 4 come closest to the target: each
+                       candidate plays N matches (default 40) started on each level, the same
+                       seeded matches for every candidate, with --jobs workers; a compass search
+                       one number at a time with halving steps, at most --candidates (default
+                       40). A line per candidate on standard error; writes the best setting as
+                       an override file for --override (default tuned.json) and beside it its
+                       figures (tuned.tune.json: the target, the measured rates with their 95%
+                       intervals, every candidate), and prints them. Ctrl-C keeps the best so far
 
 Headless and screenshot options:
   --level N            the level of the first match, 1 to 4 as players count them (default 1);
@@ -141,6 +152,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (!arguments.empty() && arguments.front() == "merge") {
     line.mode = Mode::kMerge;
+    return line;
+  }
+  if (!arguments.empty() && arguments.front() == "tune") {
+    line.mode = Mode::kTune;
     return line;
   }
   if (arguments.size() == 1 && arguments.front() == "--run-worker") {

@@ -17,6 +17,7 @@ enum class Mode {
   kHelp,
   kCompare,
   kMerge,
+  kTune,
   kWorker,
   kListKeys
 };
@@ -47,7 +48,8 @@ struct CommandLine {
 
 // Reads the program's arguments (without the program name). A first argument "compare" selects
 // the comparison, whose own arguments the balance lab reads; "merge" joins shards' summaries
-// (MergeCommand reads its arguments); "--run-worker" makes this process a worker of a run played
+// (MergeCommand reads its arguments); "tune" searches for the content numbers that meet a target
+// (TuneCommand reads its arguments); "--run-worker" makes this process a worker of a run played
 // by several (RunChainWorker).
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

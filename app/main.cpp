@@ -10,6 +10,7 @@
 #include "app/game_sound.h"
 #include "app/headless_runner.h"
 #include "app/lab/compare_command.h"
+#include "app/lab/tune_command.h"
 #include "app/menu_demo.h"
 #include "app/merge_command.h"
 #include "app/run_tuning.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
                                       std::cerr);
     case gunrush::Mode::kMerge:
       return gunrush::RunMerge({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+    case gunrush::Mode::kTune:
+      return gunrush::lab::RunTune({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
     case gunrush::Mode::kWorker:
       return gunrush::RunChainWorker(std::cin, std::cout, std::cerr);
     case gunrush::Mode::kSound:

@@ -3,15 +3,15 @@
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace gunrush {
 
-// An error stream that raises `signal` once its text shows `matches` finished matches, as a
-// signal from outside would arrive while the next match plays.
-class SignalAfterMatches : public std::stringbuf {
+// An error stream that raises `signal` once its text shows `mark`, as a signal from outside
+// would arrive while the program goes on after writing it.
+class SignalAfterText : public std::stringbuf {
  public:
-  SignalAfterMatches(int signal, int matches)
-      : signal_(signal), mark_("] " + std::to_string(matches) + "/") {}
+  SignalAfterText(int signal, std::string mark) : signal_(signal), mark_(std::move(mark)) {}
 
  protected:
   int sync() override {
@@ -26,6 +26,14 @@ class SignalAfterMatches : public std::stringbuf {
   int signal_;
   std::string mark_;
   bool raised_ = false;
+};
+
+// The same once the progress bar shows `matches` finished matches, so the signal arrives while
+// the next match plays.
+class SignalAfterMatches : public SignalAfterText {
+ public:
+  SignalAfterMatches(int signal, int matches)
+      : SignalAfterText(signal, "] " + std::to_string(matches) + "/") {}
 };
 
 }  // namespace gunrush
