@@ -72,7 +72,10 @@ void BillboardBatch::Draw(GlState& state, const Mat4& viewProjection, const Vec3
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
   glUniform3f(cameraRight_, cameraRight.x, cameraRight.y, cameraRight.z);
   glUniform3f(cameraUp_, cameraUp.x, cameraUp.y, cameraUp.z);
-  glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);
+  if (shapeSet_ != shape) {
+    glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);
+    shapeSet_ = shape;
+  }
   quads_.Draw(stats);
 }
 

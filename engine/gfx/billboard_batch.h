@@ -41,6 +41,8 @@ class BillboardBatch {
   GLint cameraRight_ = -1;
   GLint cameraUp_ = -1;
   GLint isSoftDisc_ = -1;
+  // The shape the program's uniform holds: uniforms keep their values from frame to frame.
+  std::optional<BillboardShape> shapeSet_;
   QuadInstanceBuffer quads_;
 };
 

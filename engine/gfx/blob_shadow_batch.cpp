@@ -41,7 +41,10 @@ void main() {
 BlobShadowBatch::BlobShadowBatch(ShaderProgram program)
     : program_(std::move(program)),
       viewProjection_(program_.UniformLocation("uViewProjection")),
-      lift_(program_.UniformLocation("uLift")) {}
+      lift_(program_.UniformLocation("uLift")) {
+  glUseProgram(program_.Id());
+  glUniform1f(lift_, kLift);
+}
 
 std::optional<BlobShadowBatch> BlobShadowBatch::Build(ShaderDialect dialect, std::string& error) {
   auto program = ShaderProgram::Build("blob shadow", kVertexBody, kFragmentBody, dialect, error);
@@ -61,7 +64,6 @@ void BlobShadowBatch::Draw(GlState& state, const Mat4& viewProjection, DrawStats
   state.AlphaBlending(true);
   state.UseProgram(program_.Id());
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
-  glUniform1f(lift_, kLift);
   quads_.Draw(stats);
 }
 

@@ -69,13 +69,11 @@ std::optional<LitShader> LitShader::Build(ShaderDialect dialect, std::string& er
 }
 
 void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting) {
+  state.StandardDepthAndFaces();
   state.DepthTest(true);
-  glDepthFunc(GL_LESS);
   state.DepthWrite(true);
   state.AlphaBlending(false);
   state.CullBackFaces(true);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
   state.UseProgram(program_.Id());
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
   if (lightsSet_ == lighting) return;

@@ -59,7 +59,10 @@ struct SceneRendererOptions {
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
 // calls plus one per change of sprite texture among the widgets.
 //
-// Reads the world and never changes it. Needs its GL context current for its whole life.
+// Reads the world and never changes it. Needs its GL context current for its whole life. The
+// switches it sets (depth test and writes, culling, blending) are remembered from one Render to
+// the next, and each Render ends with the same ones: whatever draws in between with other switches
+// calls ForgetGlState before the next Render.
 class SceneRenderer {
  public:
   // Null, with the reason, when a shader does not build or the font cannot be read.
@@ -74,6 +77,7 @@ class SceneRenderer {
   // One line drawn over everything at the top-left corner (a frame-rate readout) by every Render
   // from now on; empty for none.
   void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
+  void ForgetGlState() { state_.Forget(); }
 
   // What the latest Render gathered: for tests and statistics.
   const FrameScene& LastFrame() const { return frame_; }
