@@ -44,17 +44,19 @@ void main() {
 
 }  // namespace
 
-BillboardBatch::BillboardBatch(ShaderProgram program)
+BillboardBatch::BillboardBatch(ShaderProgram program, StreamBuffer* stream)
     : program_(std::move(program)),
       viewProjection_(program_.UniformLocation("uViewProjection")),
       cameraRight_(program_.UniformLocation("uCameraRight")),
       cameraUp_(program_.UniformLocation("uCameraUp")),
-      isSoftDisc_(program_.UniformLocation("uIsSoftDisc")) {}
+      isSoftDisc_(program_.UniformLocation("uIsSoftDisc")),
+      quads_(stream) {}
 
-std::optional<BillboardBatch> BillboardBatch::Build(ShaderDialect dialect, std::string& error) {
+std::optional<BillboardBatch> BillboardBatch::Build(ShaderDialect dialect, std::string& error,
+                                                    StreamBuffer* stream) {
   auto program = ShaderProgram::Build("billboard", kVertexBody, kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return BillboardBatch(std::move(*program));
+  return BillboardBatch(std::move(*program), stream);
 }
 
 void BillboardBatch::Add(const Vec3& position, float size, const Color& color) {

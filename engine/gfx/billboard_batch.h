@@ -21,7 +21,9 @@ enum class BillboardShape { kSquare, kSoftDisc };
 // caller's choice.
 class BillboardBatch {
  public:
-  static std::optional<BillboardBatch> Build(ShaderDialect dialect, std::string& error);
+  // The items go into a lane of `stream` when given (it must outlive the batch).
+  static std::optional<BillboardBatch> Build(ShaderDialect dialect, std::string& error,
+                                             StreamBuffer* stream = nullptr);
 
   void Clear() { quads_.Clear(); }
   // A quad centred on `position`, `size` world units across.
@@ -34,7 +36,7 @@ class BillboardBatch {
             const Vec3& cameraUp, BillboardShape shape, DrawStats& stats);
 
  private:
-  explicit BillboardBatch(ShaderProgram program);
+  BillboardBatch(ShaderProgram program, StreamBuffer* stream);
 
   ShaderProgram program_;
   GLint viewProjection_ = -1;

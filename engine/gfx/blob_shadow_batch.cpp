@@ -38,18 +38,20 @@ void main() {
 
 }  // namespace
 
-BlobShadowBatch::BlobShadowBatch(ShaderProgram program)
+BlobShadowBatch::BlobShadowBatch(ShaderProgram program, StreamBuffer* stream)
     : program_(std::move(program)),
       viewProjection_(program_.UniformLocation("uViewProjection")),
-      lift_(program_.UniformLocation("uLift")) {
+      lift_(program_.UniformLocation("uLift")),
+      quads_(stream) {
   glUseProgram(program_.Id());
   glUniform1f(lift_, kLift);
 }
 
-std::optional<BlobShadowBatch> BlobShadowBatch::Build(ShaderDialect dialect, std::string& error) {
+std::optional<BlobShadowBatch> BlobShadowBatch::Build(ShaderDialect dialect, std::string& error,
+                                                      StreamBuffer* stream) {
   auto program = ShaderProgram::Build("blob shadow", kVertexBody, kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return BlobShadowBatch(std::move(*program));
+  return BlobShadowBatch(std::move(*program), stream);
 }
 
 void BlobShadowBatch::Add(const Vec3& groundPoint, float radius, float opacity) {

@@ -19,7 +19,9 @@ class BlobShadowBatch {
   // depth.
   static constexpr float kLift = 0.01f;
 
-  static std::optional<BlobShadowBatch> Build(ShaderDialect dialect, std::string& error);
+  // The items go into a lane of `stream` when given (it must outlive the batch).
+  static std::optional<BlobShadowBatch> Build(ShaderDialect dialect, std::string& error,
+                                              StreamBuffer* stream = nullptr);
 
   void Clear() { quads_.Clear(); }
   // A disc lying on horizontal ground: `groundPoint` is on the ground (its y is the ground's
@@ -31,7 +33,7 @@ class BlobShadowBatch {
   void Draw(GlState& state, const Mat4& viewProjection, DrawStats& stats);
 
  private:
-  explicit BlobShadowBatch(ShaderProgram program);
+  BlobShadowBatch(ShaderProgram program, StreamBuffer* stream);
 
   ShaderProgram program_;
   GLint viewProjection_ = -1;

@@ -58,46 +58,51 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
-QuadBatch::QuadBatch(ShaderProgram program)
+QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream)
     : program_(std::move(program)),
       viewProjection_(program_.UniformLocation("uViewProjection")),
       texture_(program_.UniformLocation("uTexture")),
+      ownStream_(stream == nullptr ? std::make_unique<StreamBuffer>() : nullptr),
+      stream_(stream == nullptr ? ownStream_.get() : stream),
+      lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
-      vertexBuffer_(BufferObject::Create()) {
+      pointedLayout_(stream_->Layout()) {
   constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
   white_ = Texture2D::Create(1, 1, PixelFormat::kRgba8, kWhite, false);
   // Quads sample unit 0 only: the sampler is set once.
   glUseProgram(program_.Id());
   glUniform1i(texture_, 0);
   glBindVertexArray(vertexArray_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
-  constexpr GLsizei kStride = sizeof(Vertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, mode)));
+  for (GLuint location = 0; location < 4; ++location) glEnableVertexAttribArray(location);
+  PointVertices();
   glBindVertexArray(0);
 }
 
-std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error) {
+void QuadBatch::PointVertices() {
+  glBindBuffer(GL_ARRAY_BUFFER, stream_->Id());
+  constexpr GLsizei kStride = sizeof(Vertex);
+  const std::size_t base = stream_->Offset(lane_);
+  const auto at = [base](std::size_t offset) {
+    return reinterpret_cast<const void*>(base + offset);
+  };
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(Vertex, rgba)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, mode)));
+  pointedLayout_ = stream_->Layout();
+}
+
+std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error,
+                                          StreamBuffer* stream) {
   auto program = ShaderProgram::Build("quads", kVertexBody, kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return QuadBatch(std::move(*program));
+  return QuadBatch(std::move(*program), stream);
 }
 
 void QuadBatch::Clear() {
-  vertices_.clear();
+  stream_->ClearLane(lane_);
   runs_.clear();
   partFirstRun_ = 0;
-  uploadedVertices_ = 0;
 }
 
 QuadBatch::Part QuadBatch::EndPart() {
@@ -119,13 +124,13 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
                      const Color& color, float mode) {
   if (color.a <= 0.0f) return;
   if (runs_.size() == partFirstRun_) {
-    runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+    runs_.push_back({texture, static_cast<GLint>(VertexCount()), 0});
   } else if (texture != nullptr && runs_.back().texture != texture) {
     if (runs_.back().texture == nullptr) {
       // The run so far holds only flat quads: it can take this texture.
       runs_.back().texture = texture;
     } else {
-      runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+      runs_.push_back({texture, static_cast<GLint>(VertexCount()), 0});
     }
   }
   const std::uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b),
@@ -137,8 +142,9 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
   const Vertex bottomRight = vertex(corners[1], uv.right, uv.bottom);
   const Vertex topRight = vertex(corners[2], uv.right, uv.top);
   const Vertex topLeft = vertex(corners[3], uv.left, uv.top);
-  vertices_.insert(vertices_.end(),
-                   {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
+  const Vertex quad[kVerticesPerQuad] = {bottomLeft, bottomRight, topRight,
+                                         bottomLeft, topRight,    topLeft};
+  stream_->Append(lane_, quad, sizeof quad);
   runs_.back().count += static_cast<GLsizei>(kVerticesPerQuad);
 }
 
@@ -157,13 +163,9 @@ void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProje
     state.AlphaBlending(true);
     state.UseProgram(program_.Id());
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+    stream_->Upload();
     glBindVertexArray(vertexArray_.Id());
-    if (uploadedVertices_ != vertices_.size()) {
-      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                   vertices_.data(), GL_STREAM_DRAW);
-      uploadedVertices_ = vertices_.size();
-    }
+    if (pointedLayout_ != stream_->Layout()) PointVertices();
     for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
       const Run& run = runs_[i];
       state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());

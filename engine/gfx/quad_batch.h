@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/stream_buffer.h"
 #include "engine/gfx/texture_2d.h"
 #include "engine/gfx/uv_rect.h"
 
@@ -39,13 +41,15 @@ class QuadBatch {
   // Counter-clockwise from the corner at the texture's bottom-left (uv.left, uv.bottom).
   using Corners = std::array<Vec3, 4>;
 
-  static std::optional<QuadBatch> Build(ShaderDialect dialect, std::string& error);
+  // The vertices go into a lane of `stream` when given (it must outlive the batch).
+  static std::optional<QuadBatch> Build(ShaderDialect dialect, std::string& error,
+                                        StreamBuffer* stream = nullptr);
 
   void Clear();
   // The texture must stay alive and in place until Draw.
   void Add(const Texture2D& texture, const Corners& corners, const UvRect& uv, const Color& color);
   void AddSolid(const Corners& corners, const Color& color);
-  std::size_t QuadCount() const { return vertices_.size() / kVerticesPerQuad; }
+  std::size_t QuadCount() const { return VertexCount() / kVerticesPerQuad; }
   std::size_t RunCount() const { return runs_.size(); }
 
   // The quads of one draw among several in a frame; all of them reach GL in one upload.
@@ -56,7 +60,7 @@ class QuadBatch {
   // The quads added since the last part (or Clear) as a part of their own: the next quad starts a
   // new one.
   Part EndPart();
-  // Draws a part's quads, blended, both faces; the first draw after adding uploads every quad.
+  // Draws a part's quads, blended, both faces; the first draw after adding uploads the stream.
   // The matrix maps the corners to clip space (an orthographic one for screen pixels). Leaves
   // depth writes off.
   void DrawPart(GlState& state, const Part& part, const Mat4& viewProjection, QuadDepth depth,
@@ -83,7 +87,9 @@ class QuadBatch {
     GLsizei count;
   };
 
-  explicit QuadBatch(ShaderProgram program);
+  QuadBatch(ShaderProgram program, StreamBuffer* stream);
+  std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
+  void PointVertices();
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
             float mode);
 
@@ -91,13 +97,15 @@ class QuadBatch {
   GLint viewProjection_ = -1;
   GLint texture_ = -1;
   Texture2D white_;
+  std::unique_ptr<StreamBuffer> ownStream_;
+  StreamBuffer* stream_;
+  StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
-  BufferObject vertexBuffer_;
-  std::vector<Vertex> vertices_;
+  // The stream layout the vertex attributes point into.
+  unsigned pointedLayout_;
   std::vector<Run> runs_;
-  // Where the part being added starts, and how many vertices GL holds.
+  // Where the part being added starts.
   std::size_t partFirstRun_ = 0;
-  std::size_t uploadedVertices_ = 0;
 };
 
 }  // namespace eng::gl

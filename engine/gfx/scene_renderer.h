@@ -20,6 +20,7 @@
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/scene_collector.h"
 #include "engine/gfx/sprite_textures.h"
+#include "engine/gfx/stream_buffer.h"
 #include "engine/gfx/widget_painter.h"
 #include "engine/physics/physics_settings.h"
 
@@ -101,6 +102,9 @@ class SceneRenderer {
     QuadBatch::Part worldCanvases;
     QuadBatch::Part screen;
   };
+  // The meshes, shadows and particles of the world, into their batches; like the quads, before
+  // anything is drawn, so all of them reach GL in one upload.
+  void AddWorldItems();
   void AddWorldQuads(QuadParts& parts);
   void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
   void DrawWorld(const Mat4& viewProjection, const QuadParts& quads, DrawStats& stats);
