@@ -9,8 +9,7 @@ static_assert(sizeof(MeshInstance) == 20 * sizeof(float),
 
 InstancedMeshBatch::InstancedMeshBatch(const GpuMesh& mesh, StreamBuffer* stream)
     : mesh_(&mesh),
-      ownStream_(stream == nullptr ? std::make_unique<StreamBuffer>() : nullptr),
-      stream_(stream == nullptr ? ownStream_.get() : stream),
+      stream_(stream),
       lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
       pointedLayout_(stream_->Layout()) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/core/color.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
 #include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/mat4.h"
+#include "engine/gfx/shared_or_own.h"
 #include "engine/gfx/stream_buffer.h"
 
 namespace eng::gl {
@@ -41,8 +40,7 @@ class InstancedMeshBatch {
   void PointInstances();
 
   const GpuMesh* mesh_;
-  std::unique_ptr<StreamBuffer> ownStream_;
-  StreamBuffer* stream_;
+  SharedOrOwn<StreamBuffer> stream_;
   StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
   // The stream layout the instance attributes point into.

@@ -13,7 +13,6 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
 
-uniform mat4 uViewProjection;
 
 out vec2 vUv;
 out vec4 vColor;
@@ -58,12 +57,11 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
-QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream)
+QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view)
     : program_(std::move(program)),
-      viewProjection_(program_.UniformLocation("uViewProjection")),
+      view_(view),
       texture_(program_.UniformLocation("uTexture")),
-      ownStream_(stream == nullptr ? std::make_unique<StreamBuffer>() : nullptr),
-      stream_(stream == nullptr ? ownStream_.get() : stream),
+      stream_(stream),
       lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
       pointedLayout_(stream_->Layout()) {
@@ -72,6 +70,7 @@ QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream)
   // Quads sample unit 0 only: the sampler is set once.
   glUseProgram(program_.Id());
   glUniform1i(texture_, 0);
+  ViewUniforms::Attach(program_);
   glBindVertexArray(vertexArray_.Id());
   for (GLuint location = 0; location < 4; ++location) glEnableVertexAttribArray(location);
   PointVertices();
@@ -93,10 +92,11 @@ void QuadBatch::PointVertices() {
 }
 
 std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error,
-                                          StreamBuffer* stream) {
-  auto program = ShaderProgram::Build("quads", kVertexBody, kFragmentBody, dialect, error);
+                                          StreamBuffer* stream, ViewUniforms* view) {
+  auto program = ShaderProgram::Build("quads", std::string(kViewBlockSource) + kVertexBody,
+                                      kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return QuadBatch(std::move(*program), stream);
+  return QuadBatch(std::move(*program), stream, view);
 }
 
 void QuadBatch::Clear() {
@@ -162,7 +162,8 @@ void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProje
     state.CullBackFaces(false);
     state.AlphaBlending(true);
     state.UseProgram(program_.Id());
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+    SendView(view_, viewProjection);
+
     stream_->Upload();
     glBindVertexArray(vertexArray_.Id());
     if (pointedLayout_ != stream_->Layout()) PointVertices();

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +13,11 @@
 #include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/shared_or_own.h"
 #include "engine/gfx/stream_buffer.h"
 #include "engine/gfx/texture_2d.h"
 #include "engine/gfx/uv_rect.h"
+#include "engine/gfx/view_uniforms.h"
 
 namespace eng::gl {
 
@@ -41,9 +42,11 @@ class QuadBatch {
   // Counter-clockwise from the corner at the texture's bottom-left (uv.left, uv.bottom).
   using Corners = std::array<Vec3, 4>;
 
-  // The vertices go into a lane of `stream` when given (it must outlive the batch).
+  // The vertices go into a lane of `stream`, and the view is read from `view`, when given (both
+  // must outlive the batch).
   static std::optional<QuadBatch> Build(ShaderDialect dialect, std::string& error,
-                                        StreamBuffer* stream = nullptr);
+                                        StreamBuffer* stream = nullptr,
+                                        ViewUniforms* view = nullptr);
 
   void Clear();
   // The texture must stay alive and in place until Draw.
@@ -87,18 +90,18 @@ class QuadBatch {
     GLsizei count;
   };
 
-  QuadBatch(ShaderProgram program, StreamBuffer* stream);
+  QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view);
   std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
   void PointVertices();
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
             float mode);
 
   ShaderProgram program_;
-  GLint viewProjection_ = -1;
+  SharedOrOwn<ViewUniforms> view_;
+
   GLint texture_ = -1;
   Texture2D white_;
-  std::unique_ptr<StreamBuffer> ownStream_;
-  StreamBuffer* stream_;
+  SharedOrOwn<StreamBuffer> stream_;
   StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
   // The stream layout the vertex attributes point into.

@@ -7,8 +7,7 @@ namespace eng::gl {
 static_assert(sizeof(QuadInstance) == 8 * sizeof(float), "instances are read as two vec4s");
 
 QuadInstanceBuffer::QuadInstanceBuffer(StreamBuffer* stream)
-    : ownStream_(stream == nullptr ? std::make_unique<StreamBuffer>() : nullptr),
-      stream_(stream == nullptr ? ownStream_.get() : stream),
+    : stream_(stream),
       lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
       corners_(BufferObject::Create()),

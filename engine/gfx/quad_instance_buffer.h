@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/core/color.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
+#include "engine/gfx/shared_or_own.h"
 #include "engine/gfx/stream_buffer.h"
 
 namespace eng::gl {
@@ -38,8 +37,7 @@ class QuadInstanceBuffer {
  private:
   void PointInstances();
 
-  std::unique_ptr<StreamBuffer> ownStream_;
-  StreamBuffer* stream_;
+  SharedOrOwn<StreamBuffer> stream_;
   StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
   BufferObject corners_;

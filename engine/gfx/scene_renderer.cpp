@@ -25,8 +25,9 @@ QuadBatch::Corners ChargeCorners(const QuadBatch::Corners& c, float charge) {
 }  // namespace
 
 struct SceneRenderer::Parts {
-  // First, so it outlives every batch that writes into it.
+  // First, so they outlive every batch that uses them.
   std::unique_ptr<StreamBuffer> stream;
+  std::unique_ptr<ViewUniforms> view;
   LitShader lit;
   PrimitiveMeshes meshes;
   std::vector<InstancedMeshBatch> batches;
@@ -38,10 +39,11 @@ struct SceneRenderer::Parts {
   WidgetPainter painter{atlas, textures};
   JoystickOverlay joystick;
 
-  Parts(std::unique_ptr<StreamBuffer> streamBuffer, LitShader litShader,
-        BlobShadowBatch shadowBatch, BillboardBatch billboardBatch, QuadBatch quadBatch,
-        GlyphAtlas glyphs)
+  Parts(std::unique_ptr<StreamBuffer> streamBuffer, std::unique_ptr<ViewUniforms> viewUniforms,
+        LitShader litShader, BlobShadowBatch shadowBatch, BillboardBatch billboardBatch,
+        QuadBatch quadBatch, GlyphAtlas glyphs)
       : stream(std::move(streamBuffer)),
+        view(std::move(viewUniforms)),
         lit(std::move(litShader)),
         meshes(PrimitiveMeshes::Upload()),
         shadows(std::move(shadowBatch)),
@@ -58,22 +60,24 @@ struct SceneRenderer::Parts {
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions& options,
                                                      std::string& error) {
   auto stream = std::make_unique<StreamBuffer>();
-  std::optional<LitShader> lit = LitShader::Build(options.dialect, error);
+  auto view = std::make_unique<ViewUniforms>();
+  std::optional<LitShader> lit = LitShader::Build(options.dialect, error, view.get());
   if (!lit) return nullptr;
   std::optional<BlobShadowBatch> shadows =
-      BlobShadowBatch::Build(options.dialect, error, stream.get());
+      BlobShadowBatch::Build(options.dialect, error, stream.get(), view.get());
   if (!shadows) return nullptr;
   std::optional<BillboardBatch> billboards =
-      BillboardBatch::Build(options.dialect, error, stream.get());
+      BillboardBatch::Build(options.dialect, error, stream.get(), view.get());
   if (!billboards) return nullptr;
-  std::optional<QuadBatch> quads = QuadBatch::Build(options.dialect, error, stream.get());
+  std::optional<QuadBatch> quads =
+      QuadBatch::Build(options.dialect, error, stream.get(), view.get());
   if (!quads) return nullptr;
   std::optional<GlyphAtlas> atlas =
       GlyphAtlas::Load(options.fontFile, GlyphAtlas::kDefaultPixelHeight, error);
   if (!atlas) return nullptr;
-  auto parts =
-      std::make_unique<Parts>(std::move(stream), std::move(*lit), std::move(*shadows),
-                              std::move(*billboards), std::move(*quads), std::move(*atlas));
+  auto parts = std::make_unique<Parts>(std::move(stream), std::move(view), std::move(*lit),
+                                       std::move(*shadows), std::move(*billboards),
+                                       std::move(*quads), std::move(*atlas));
   return std::make_unique<SceneRenderer>(CreationKey{}, options, std::move(parts));
 }
 
@@ -96,6 +100,8 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
   state_.ForgetProgram();
+  // Another renderer in this context may have bound its own.
+  parts_->view->Bind();
   state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
@@ -180,11 +186,13 @@ void SceneRenderer::AddWorldItems() {
 void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads,
                               DrawStats& stats) {
   Parts& parts = *parts_;
+  const Mat4 view = frame_.camera.View();
+  // Set before the first draw, so the particles' axes go out with the camera's matrix.
+  parts.view->SetCameraAxes(view.RowVector(0), view.RowVector(1));
   parts.lit.Use(state_, viewProjection, options_.lighting);
   for (InstancedMeshBatch& batch : parts.batches) batch.Draw(stats);
   parts.shadows.Draw(state_, viewProjection, stats);
   parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
-  const Mat4 view = frame_.camera.View();
   parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
                         BillboardShape::kSoftDisc, stats);
   parts.quads.DrawPart(state_, quads.worldCanvases, viewProjection, QuadDepth::kIgnore, stats);

@@ -21,6 +21,7 @@
 #include "engine/gfx/scene_collector.h"
 #include "engine/gfx/sprite_textures.h"
 #include "engine/gfx/stream_buffer.h"
+#include "engine/gfx/view_uniforms.h"
 #include "engine/gfx/widget_painter.h"
 #include "engine/physics/physics_settings.h"
 
