@@ -91,7 +91,13 @@ SceneCollector::Kind SceneCollector::KindOf(const Component& component) {
   // One dynamic_cast per component type ever met, not per component per frame: the walk visits
   // thousands of components a frame.
   const std::type_info* type = &typeid(component);
-  if (const auto found = kinds_.find(type); found != kinds_.end()) return found->second;
+  KindSlot& slot =
+      recentKinds_[(reinterpret_cast<std::uintptr_t>(type) / alignof(std::type_info)) % kKindSlots];
+  if (slot.type == type) return slot.kind;
+  if (const auto found = kinds_.find(type); found != kinds_.end()) {
+    slot = {type, found->second};
+    return found->second;
+  }
   Kind kind = Kind::kOther;
   if (dynamic_cast<const MeshRenderer*>(&component) != nullptr) {
     kind = Kind::kMeshRenderer;
@@ -111,6 +117,7 @@ SceneCollector::Kind SceneCollector::KindOf(const Component& component) {
     kind = Kind::kCapsuleCollider;
   }
   kinds_.emplace(type, kind);
+  slot = {type, kind};
   return kind;
 }
 
@@ -125,7 +132,7 @@ void SceneCollector::Collect(World& world, FrameScene& out) {
   Walk walk{out, world.FindModule<PhysicsWorld>(), shadowGroundMask_, static_cast<float>(step)};
   const Transform& root = world.SceneRoot().GetTransform();
   const Pose identity;
-  for (int i = 0; i < root.ChildCount(); ++i) Visit(*root.Child(i), identity, nullptr, walk);
+  for (const auto& child : root.Children()) Visit(child->GetTransform(), identity, nullptr, walk);
 
   std::erase_if(rigs_, [this](const auto& entry) { return entry.second.seen != frame_; });
   Finish(out);
@@ -210,7 +217,7 @@ void SceneCollector::Visit(const Transform& node, const Pose& parent, const Pose
     }
   }
 
-  for (int i = 0; i < node.ChildCount(); ++i) Visit(*node.Child(i), pose, rig, walk);
+  for (const auto& child : node.Children()) Visit(child->GetTransform(), pose, rig, walk);
 }
 
 void SceneCollector::AddDrawable(Kind kind, const Component& component, const GameObject& object,

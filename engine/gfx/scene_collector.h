@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -84,6 +85,14 @@ class SceneCollector {
   static void AddShadow(const Pose& pose, const Component& capsule, Walk& walk);
   static void Finish(FrameScene& out);
 
+  // The kinds met most lately, by type, in front of the map: a walk asks thousands of times a
+  // frame about a few dozen types, and a slot is one comparison where the map hashes and probes.
+  struct KindSlot {
+    const std::type_info* type = nullptr;
+    Kind kind = Kind::kOther;
+  };
+  static constexpr std::size_t kKindSlots = 64;
+  std::array<KindSlot, kKindSlots> recentKinds_{};
   std::unordered_map<const std::type_info*, Kind> kinds_;
   std::unordered_map<const Animator*, RigEntry> rigs_;
   std::uint32_t shadowGroundMask_;
