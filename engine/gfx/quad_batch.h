@@ -72,7 +72,9 @@ class QuadBatch {
   void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
  private:
-  static constexpr std::size_t kVerticesPerQuad = 6;
+  // Four corners each, drawn as two triangles through a shared index buffer.
+  static constexpr std::size_t kVerticesPerQuad = 4;
+  static constexpr std::size_t kIndicesPerQuad = 6;
 
   struct Vertex {
     float x;
@@ -86,13 +88,15 @@ class QuadBatch {
   };
   struct Run {
     const Texture2D* texture;
-    GLint first;
-    GLsizei count;
+    std::size_t firstQuad;
+    std::size_t quadCount;
   };
 
   QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view);
   std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
   void PointVertices();
+  // Makes the index buffer long enough for `quads` quads.
+  void IndexQuads(std::size_t quads);
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
             float mode);
 
@@ -106,7 +110,12 @@ class QuadBatch {
   VertexArrayObject vertexArray_;
   // The stream layout the vertex attributes point into.
   unsigned pointedLayout_;
+  BufferObject indices_;
+  std::size_t indexedQuads_ = 0;
   std::vector<Run> runs_;
+  // The last colour added, as the bytes its vertices carry: labels add many quads of one colour.
+  Color lastColor_{0.0f, 0.0f, 0.0f, 0.0f};
+  std::array<std::uint8_t, 4> lastBytes_{};
   // Where the part being added starts.
   std::size_t partFirstRun_ = 0;
 };
