@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -8,6 +7,7 @@
 
 #include "engine/gfx/frame_scene.h"
 #include "engine/gfx/posed_rig.h"
+#include "engine/gfx/type_kinds.h"
 #include "engine/scene/life_token.h"
 
 namespace eng {
@@ -85,15 +85,7 @@ class SceneCollector {
   static void AddShadow(const Pose& pose, const Component& capsule, Walk& walk);
   static void Finish(FrameScene& out);
 
-  // The kinds met most lately, by type, in front of the map: a walk asks thousands of times a
-  // frame about a few dozen types, and a slot is one comparison where the map hashes and probes.
-  struct KindSlot {
-    const std::type_info* type = nullptr;
-    Kind kind = Kind::kOther;
-  };
-  static constexpr std::size_t kKindSlots = 64;
-  std::array<KindSlot, kKindSlots> recentKinds_{};
-  std::unordered_map<const std::type_info*, Kind> kinds_;
+  TypeKinds<Kind> kinds_;
   std::unordered_map<const Animator*, RigEntry> rigs_;
   std::uint32_t shadowGroundMask_;
   std::uint64_t frame_ = 0;
