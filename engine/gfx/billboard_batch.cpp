@@ -8,9 +8,8 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
 
-uniform mat4 uViewProjection;
-uniform vec3 uCameraRight;
-uniform vec3 uCameraUp;
+
+
 
 out vec2 vCorner;
 out vec4 vColor;
@@ -19,7 +18,8 @@ void main() {
   vCorner = aCorner;
   vColor = aColor;
   float halfSize = aCentreSize.w * 0.5;
-  vec3 world = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * halfSize;
+    vec3 world =
+      aCentreSize.xyz + (uCameraRight.xyz * aCorner.x + uCameraUp.xyz * aCorner.y) * halfSize;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -44,17 +44,20 @@ void main() {
 
 }  // namespace
 
-BillboardBatch::BillboardBatch(ShaderProgram program)
+BillboardBatch::BillboardBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view)
     : program_(std::move(program)),
-      viewProjection_(program_.UniformLocation("uViewProjection")),
-      cameraRight_(program_.UniformLocation("uCameraRight")),
-      cameraUp_(program_.UniformLocation("uCameraUp")),
-      isSoftDisc_(program_.UniformLocation("uIsSoftDisc")) {}
+      view_(view),
+      isSoftDisc_(program_.UniformLocation("uIsSoftDisc")),
+      quads_(stream) {
+  ViewUniforms::Attach(program_);
+}
 
-std::optional<BillboardBatch> BillboardBatch::Build(ShaderDialect dialect, std::string& error) {
-  auto program = ShaderProgram::Build("billboard", kVertexBody, kFragmentBody, dialect, error);
+std::optional<BillboardBatch> BillboardBatch::Build(ShaderDialect dialect, std::string& error,
+                                                    StreamBuffer* stream, ViewUniforms* view) {
+  auto program = ShaderProgram::Build("billboard", std::string(kViewBlockSource) + kVertexBody,
+                                      kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return BillboardBatch(std::move(*program));
+  return BillboardBatch(std::move(*program), stream, view);
 }
 
 void BillboardBatch::Add(const Vec3& position, float size, const Color& color) {
@@ -69,10 +72,13 @@ void BillboardBatch::Draw(GlState& state, const Mat4& viewProjection, const Vec3
   state.CullBackFaces(false);
   state.AlphaBlending(true);
   state.UseProgram(program_.Id());
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
-  glUniform3f(cameraRight_, cameraRight.x, cameraRight.y, cameraRight.z);
-  glUniform3f(cameraUp_, cameraUp.x, cameraUp.y, cameraUp.z);
-  glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);
+  view_->SetCameraAxes(cameraRight, cameraUp);
+  SendView(view_, viewProjection);
+
+  if (shapeSet_ != shape) {
+    glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);
+    shapeSet_ = shape;
+  }
   quads_.Draw(stats);
 }
 

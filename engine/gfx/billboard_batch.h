@@ -9,6 +9,7 @@
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/quad_instance_buffer.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/view_uniforms.h"
 
 namespace eng::gl {
 
@@ -21,7 +22,11 @@ enum class BillboardShape { kSquare, kSoftDisc };
 // caller's choice.
 class BillboardBatch {
  public:
-  static std::optional<BillboardBatch> Build(ShaderDialect dialect, std::string& error);
+  // The items go into a lane of `stream`, and the view is read from `view`, when given (both
+  // must outlive the batch).
+  static std::optional<BillboardBatch> Build(ShaderDialect dialect, std::string& error,
+                                             StreamBuffer* stream = nullptr,
+                                             ViewUniforms* view = nullptr);
 
   void Clear() { quads_.Clear(); }
   // A quad centred on `position`, `size` world units across.
@@ -34,13 +39,13 @@ class BillboardBatch {
             const Vec3& cameraUp, BillboardShape shape, DrawStats& stats);
 
  private:
-  explicit BillboardBatch(ShaderProgram program);
+  BillboardBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view);
 
   ShaderProgram program_;
-  GLint viewProjection_ = -1;
-  GLint cameraRight_ = -1;
-  GLint cameraUp_ = -1;
+  SharedOrOwn<ViewUniforms> view_;
   GLint isSoftDisc_ = -1;
+  // The shape the program's uniform holds: uniforms keep their values from frame to frame.
+  std::optional<BillboardShape> shapeSet_;
   QuadInstanceBuffer quads_;
 };
 

@@ -8,7 +8,6 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreRadius;
 layout(location = 2) in vec4 aColor;
 
-uniform mat4 uViewProjection;
 uniform float uLift;
 
 out vec2 vCorner;
@@ -38,15 +37,22 @@ void main() {
 
 }  // namespace
 
-BlobShadowBatch::BlobShadowBatch(ShaderProgram program)
+BlobShadowBatch::BlobShadowBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view)
     : program_(std::move(program)),
-      viewProjection_(program_.UniformLocation("uViewProjection")),
-      lift_(program_.UniformLocation("uLift")) {}
+      view_(view),
+      lift_(program_.UniformLocation("uLift")),
+      quads_(stream) {
+  ViewUniforms::Attach(program_);
+  glUseProgram(program_.Id());
+  glUniform1f(lift_, kLift);
+}
 
-std::optional<BlobShadowBatch> BlobShadowBatch::Build(ShaderDialect dialect, std::string& error) {
-  auto program = ShaderProgram::Build("blob shadow", kVertexBody, kFragmentBody, dialect, error);
+std::optional<BlobShadowBatch> BlobShadowBatch::Build(ShaderDialect dialect, std::string& error,
+                                                      StreamBuffer* stream, ViewUniforms* view) {
+  auto program = ShaderProgram::Build("blob shadow", std::string(kViewBlockSource) + kVertexBody,
+                                      kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return BlobShadowBatch(std::move(*program));
+  return BlobShadowBatch(std::move(*program), stream, view);
 }
 
 void BlobShadowBatch::Add(const Vec3& groundPoint, float radius, float opacity) {
@@ -60,8 +66,7 @@ void BlobShadowBatch::Draw(GlState& state, const Mat4& viewProjection, DrawStats
   state.CullBackFaces(false);
   state.AlphaBlending(true);
   state.UseProgram(program_.Id());
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
-  glUniform1f(lift_, kLift);
+  SendView(view_, viewProjection);
   quads_.Draw(stats);
 }
 

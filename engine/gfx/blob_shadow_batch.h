@@ -8,6 +8,7 @@
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/quad_instance_buffer.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/view_uniforms.h"
 
 namespace eng::gl {
 
@@ -19,7 +20,11 @@ class BlobShadowBatch {
   // depth.
   static constexpr float kLift = 0.01f;
 
-  static std::optional<BlobShadowBatch> Build(ShaderDialect dialect, std::string& error);
+  // The items go into a lane of `stream`, and the view is read from `view`, when given (both
+  // must outlive the batch).
+  static std::optional<BlobShadowBatch> Build(ShaderDialect dialect, std::string& error,
+                                              StreamBuffer* stream = nullptr,
+                                              ViewUniforms* view = nullptr);
 
   void Clear() { quads_.Clear(); }
   // A disc lying on horizontal ground: `groundPoint` is on the ground (its y is the ground's
@@ -31,10 +36,10 @@ class BlobShadowBatch {
   void Draw(GlState& state, const Mat4& viewProjection, DrawStats& stats);
 
  private:
-  explicit BlobShadowBatch(ShaderProgram program);
+  BlobShadowBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view);
 
   ShaderProgram program_;
-  GLint viewProjection_ = -1;
+  SharedOrOwn<ViewUniforms> view_;
   GLint lift_ = -1;
   QuadInstanceBuffer quads_;
 };

@@ -18,6 +18,10 @@
 //   particles, world and screen canvases, the touch joystick) from the lists SceneCollector
 //   gathers in one walk, with fighters' rigs posed by PosedRig on a render-side copy of their
 //   poses; WidgetPainter lays out and paints canvases; SpriteTextures keeps sprite uploads.
+// - StreamBuffer: one array buffer whose lanes carry every batch's per-frame data, sent in one
+//   upload; ViewUniforms: the view matrix and camera axes in one uniform block all programs
+//   read; GlState: the switches last set, sent only on change. In a browser each GL call is
+//   costly, so a frame makes as few as it can.
 // Every batch counts its draw calls into DrawStats. The desktop window lives in desktop/.
 
 #include "engine/gfx/billboard_batch.h"
@@ -43,7 +47,9 @@
 #include "engine/gfx/scene_renderer.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/sprite_textures.h"
+#include "engine/gfx/stream_buffer.h"
 #include "engine/gfx/surface_map.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/gfx/texture_2d.h"
+#include "engine/gfx/view_uniforms.h"
 #include "engine/gfx/widget_painter.h"

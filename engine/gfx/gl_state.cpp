@@ -25,6 +25,14 @@ void GlState::AlphaBlending(bool on) {
   blendFunctionSet_ = true;
 }
 
+void GlState::StandardDepthAndFaces() {
+  if (depthAndFacesSet_) return;
+  glDepthFunc(GL_LESS);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  depthAndFacesSet_ = true;
+}
+
 void GlState::UseProgram(GLuint program) {
   if (program_ == program) return;
   glUseProgram(program);

@@ -6,17 +6,23 @@
 
 namespace eng::gl {
 
-// The switches of the pipeline the renderer last set during a frame, so each is sent to the
-// driver only when it changes: in a browser every GL call crosses into the page's script and
-// costs far more than the state it sets. Forget at the start of each frame, so whatever else
-// touched the context in between (a test, a lost and restored context) is set again.
+// The switches of the pipeline the renderer last set, so each is sent to the driver only when it
+// changes: in a browser every GL call crosses into the page's script and costs far more than the
+// state it sets. The switches are kept from frame to frame, as every frame ends with the same
+// ones set; the program is forgotten at each frame's start (ForgetProgram), since another
+// renderer or a test may use its own in between. Whoever changes a switch behind the state's
+// back calls Forget.
 class GlState {
  public:
   void Forget() { *this = GlState{}; }
+  void ForgetProgram() { program_.reset(); }
 
   void DepthTest(bool on) { Switch(GL_DEPTH_TEST, on, depthTest_); }
   void CullBackFaces(bool on) { Switch(GL_CULL_FACE, on, cull_); }
   void DepthWrite(bool on);
+  // Nearer fragments win, and faces wound counter-clockwise are the front ones: a fresh
+  // context's rules, sent once in case someone changed them.
+  void StandardDepthAndFaces();
   // Alpha blending for everything see-through. Destination alpha accumulates coverage instead of
   // being overwritten by the source's, so a browser canvas never turns translucent where glyph
   // edges or particles were drawn.
@@ -34,6 +40,7 @@ class GlState {
   std::optional<bool> depthWrite_;
   std::optional<bool> blend_;
   bool blendFunctionSet_ = false;
+  bool depthAndFacesSet_ = false;
   std::optional<GLuint> program_;
   bool unitChosen_ = false;
 };

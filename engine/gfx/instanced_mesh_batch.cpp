@@ -7,39 +7,52 @@ namespace eng::gl {
 static_assert(sizeof(MeshInstance) == 20 * sizeof(float),
               "instances are read as a packed matrix and colour");
 
-InstancedMeshBatch::InstancedMeshBatch(const GpuMesh& mesh)
+InstancedMeshBatch::InstancedMeshBatch(const GpuMesh& mesh, StreamBuffer* stream)
     : mesh_(&mesh),
+      stream_(stream),
+      lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
-      instanceBuffer_(BufferObject::Create()) {
+      pointedLayout_(stream_->Layout()) {
   glBindVertexArray(vertexArray_.Id());
   mesh.AttachTo();
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
-  constexpr GLsizei kStride = sizeof(MeshInstance);
   for (GLuint column = 0; column < 4; ++column) {
-    const GLuint location = kInstanceModelLocation + column;
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(
-        location, 4, GL_FLOAT, GL_FALSE, kStride,
-        reinterpret_cast<const void*>(offsetof(MeshInstance, model) + sizeof(float) * 4 * column));
-    glVertexAttribDivisor(location, 1);
+    glEnableVertexAttribArray(kInstanceModelLocation + column);
+    glVertexAttribDivisor(kInstanceModelLocation + column, 1);
   }
   glEnableVertexAttribArray(kInstanceColorLocation);
-  glVertexAttribPointer(kInstanceColorLocation, 4, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
   glVertexAttribDivisor(kInstanceColorLocation, 1);
+  PointInstances();
   glBindVertexArray(0);
 }
 
+void InstancedMeshBatch::Add(const Mat4& model, const Color& color) {
+  const MeshInstance instance{model, color};
+  stream_->Append(lane_, &instance, sizeof instance);
+}
+
+void InstancedMeshBatch::PointInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, stream_->Id());
+  constexpr GLsizei kStride = sizeof(MeshInstance);
+  const std::size_t base = stream_->Offset(lane_);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(kInstanceModelLocation + column, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) +
+                                                        sizeof(float) * 4 * column));
+  }
+  glVertexAttribPointer(kInstanceColorLocation, 4, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+  pointedLayout_ = stream_->Layout();
+}
+
 void InstancedMeshBatch::Draw(DrawStats& stats) {
-  if (instances_.empty()) return;
+  const std::size_t count = Size();
+  if (count == 0) return;
+  stream_->Upload();
   glBindVertexArray(vertexArray_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
-  // A fresh store each frame: the driver need not wait for last frame's draw to finish reading.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
-               instances_.data(), GL_STREAM_DRAW);
-  const auto count = static_cast<GLsizei>(instances_.size());
-  glDrawElementsInstanced(GL_TRIANGLES, mesh_->IndexCount(), GL_UNSIGNED_SHORT, nullptr, count);
-  stats.Count(count);
+  if (pointedLayout_ != stream_->Layout()) PointInstances();
+  glDrawElementsInstanced(GL_TRIANGLES, mesh_->IndexCount(), GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(count));
+  stats.Count(static_cast<int>(count));
 }
 
 }  // namespace eng::gl

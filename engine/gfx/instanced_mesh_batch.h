@@ -1,12 +1,12 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/color.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
 #include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/mat4.h"
+#include "engine/gfx/shared_or_own.h"
+#include "engine/gfx/stream_buffer.h"
 
 namespace eng::gl {
 
@@ -21,25 +21,30 @@ struct MeshInstance {
 };
 
 // Many copies of one mesh, each with its own model matrix and colour, drawn by one instanced
-// call. The mesh must outlive the batch. Typical use, each frame: Clear, Add per object, then
-// Draw with the lit shader in use.
+// call. The mesh must outlive the batch, and so must the stream it writes its instances into
+// (one of its own when given none). Typical use, each frame: Clear, Add per object, then Draw
+// with the lit shader in use.
 class InstancedMeshBatch {
  public:
-  explicit InstancedMeshBatch(const GpuMesh& mesh);
+  explicit InstancedMeshBatch(const GpuMesh& mesh, StreamBuffer* stream = nullptr);
 
-  void Clear() { instances_.clear(); }
-  void Add(const Mat4& model, const Color& color) { instances_.push_back({model, color}); }
-  std::size_t Size() const { return instances_.size(); }
+  void Clear() { stream_->ClearLane(lane_); }
+  void Add(const Mat4& model, const Color& color);
+  std::size_t Size() const { return stream_->Size(lane_) / sizeof(MeshInstance); }
 
-  // Uploads the instances and draws them all in one call with the program in use; nothing when
-  // the batch is empty. Leaves its vertex array bound.
+  // Draws the instances in one call with the program in use, uploading the stream first when
+  // anything was added to it; nothing when the batch is empty. Leaves its vertex array bound.
   void Draw(DrawStats& stats);
 
  private:
+  void PointInstances();
+
   const GpuMesh* mesh_;
+  SharedOrOwn<StreamBuffer> stream_;
+  StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
-  BufferObject instanceBuffer_;
-  std::vector<MeshInstance> instances_;
+  // The stream layout the instance attributes point into.
+  unsigned pointedLayout_;
 };
 
 }  // namespace eng::gl

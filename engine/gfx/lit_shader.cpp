@@ -12,8 +12,6 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 
-uniform mat4 uViewProjection;
-
 out vec3 vNormal;
 out vec4 vColor;
 
@@ -54,30 +52,32 @@ void SetColor(GLint location, const Color& color) {
 
 }  // namespace
 
-LitShader::LitShader(ShaderProgram program)
+LitShader::LitShader(ShaderProgram program, ViewUniforms* view)
     : program_(std::move(program)),
-      viewProjection_(program_.UniformLocation("uViewProjection")),
+      view_(view),
       towardsSun_(program_.UniformLocation("uTowardsSun")),
       sunColor_(program_.UniformLocation("uSunColor")),
       skyColor_(program_.UniformLocation("uSkyColor")),
-      groundColor_(program_.UniformLocation("uGroundColor")) {}
+      groundColor_(program_.UniformLocation("uGroundColor")) {
+  ViewUniforms::Attach(program_);
+}
 
-std::optional<LitShader> LitShader::Build(ShaderDialect dialect, std::string& error) {
-  auto program = ShaderProgram::Build("lit", kVertexBody, kFragmentBody, dialect, error);
+std::optional<LitShader> LitShader::Build(ShaderDialect dialect, std::string& error,
+                                          ViewUniforms* view) {
+  auto program = ShaderProgram::Build("lit", std::string(kViewBlockSource) + kVertexBody,
+                                      kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return LitShader(std::move(*program));
+  return LitShader(std::move(*program), view);
 }
 
 void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting) {
+  state.StandardDepthAndFaces();
   state.DepthTest(true);
-  glDepthFunc(GL_LESS);
   state.DepthWrite(true);
   state.AlphaBlending(false);
   state.CullBackFaces(true);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
   state.UseProgram(program_.Id());
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+  SendView(view_, viewProjection);
   if (lightsSet_ == lighting) return;
   lightsSet_ = lighting;
   const Vec3 towardsSun = (-lighting.sunDirection).Normalized();

@@ -8,6 +8,7 @@
 #include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/view_uniforms.h"
 
 namespace eng::gl {
 
@@ -33,17 +34,19 @@ struct SunLighting {
 // of each axis is the squared length of M's column.
 class LitShader {
  public:
-  static std::optional<LitShader> Build(ShaderDialect dialect, std::string& error);
+  // The view is read from `view` when given (it must outlive the shader).
+  static std::optional<LitShader> Build(ShaderDialect dialect, std::string& error,
+                                        ViewUniforms* view = nullptr);
 
   // Makes the program current and sets the camera and lights for the draws that follow, and the
   // state opaque meshes need: depth test and writes on, blending off, back faces culled.
   void Use(GlState& state, const Mat4& viewProjection, const SunLighting& lighting);
 
  private:
-  explicit LitShader(ShaderProgram program);
+  LitShader(ShaderProgram program, ViewUniforms* view);
 
   ShaderProgram program_;
-  GLint viewProjection_ = -1;
+  SharedOrOwn<ViewUniforms> view_;
   GLint towardsSun_ = -1;
   GLint sunColor_ = -1;
   GLint skyColor_ = -1;

@@ -13,7 +13,6 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
 
-uniform mat4 uViewProjection;
 
 out vec2 vUv;
 out vec4 vColor;
@@ -58,46 +57,69 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
-QuadBatch::QuadBatch(ShaderProgram program)
+QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view)
     : program_(std::move(program)),
-      viewProjection_(program_.UniformLocation("uViewProjection")),
+      view_(view),
       texture_(program_.UniformLocation("uTexture")),
+      stream_(stream),
+      lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
-      vertexBuffer_(BufferObject::Create()) {
+      pointedLayout_(stream_->Layout()),
+      indices_(BufferObject::Create()) {
   constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
   white_ = Texture2D::Create(1, 1, PixelFormat::kRgba8, kWhite, false);
   // Quads sample unit 0 only: the sampler is set once.
   glUseProgram(program_.Id());
   glUniform1i(texture_, 0);
+  ViewUniforms::Attach(program_);
   glBindVertexArray(vertexArray_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
-  constexpr GLsizei kStride = sizeof(Vertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, mode)));
+  for (GLuint location = 0; location < 4; ++location) glEnableVertexAttribArray(location);
+  PointVertices();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
   glBindVertexArray(0);
 }
 
-std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error) {
-  auto program = ShaderProgram::Build("quads", kVertexBody, kFragmentBody, dialect, error);
+void QuadBatch::PointVertices() {
+  glBindBuffer(GL_ARRAY_BUFFER, stream_->Id());
+  constexpr GLsizei kStride = sizeof(Vertex);
+  const std::size_t base = stream_->Offset(lane_);
+  const auto at = [base](std::size_t offset) {
+    return reinterpret_cast<const void*>(base + offset);
+  };
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(Vertex, rgba)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, mode)));
+  pointedLayout_ = stream_->Layout();
+}
+
+void QuadBatch::IndexQuads(std::size_t quads) {
+  if (quads <= indexedQuads_) return;
+  indexedQuads_ = std::max<std::size_t>({quads, 2 * indexedQuads_, 1024});
+  std::vector<GLuint> indices;
+  indices.reserve(indexedQuads_ * kIndicesPerQuad);
+  for (GLuint corner = 0; corner < indexedQuads_ * kVerticesPerQuad; corner += kVerticesPerQuad) {
+    // Bottom-left, bottom-right, top-right, then bottom-left, top-right, top-left.
+    for (const GLuint step : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(corner + step);
+  }
+  // The vertex array is bound: the element binding is its own.
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+               indices.data(), GL_STATIC_DRAW);
+}
+
+std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error,
+                                          StreamBuffer* stream, ViewUniforms* view) {
+  auto program = ShaderProgram::Build("quads", std::string(kViewBlockSource) + kVertexBody,
+                                      kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return QuadBatch(std::move(*program));
+  return QuadBatch(std::move(*program), stream, view);
 }
 
 void QuadBatch::Clear() {
-  vertices_.clear();
+  stream_->ClearLane(lane_);
   runs_.clear();
   partFirstRun_ = 0;
-  uploadedVertices_ = 0;
 }
 
 QuadBatch::Part QuadBatch::EndPart() {
@@ -119,27 +141,28 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
                      const Color& color, float mode) {
   if (color.a <= 0.0f) return;
   if (runs_.size() == partFirstRun_) {
-    runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+    runs_.push_back({texture, QuadCount(), 0});
   } else if (texture != nullptr && runs_.back().texture != texture) {
     if (runs_.back().texture == nullptr) {
       // The run so far holds only flat quads: it can take this texture.
       runs_.back().texture = texture;
     } else {
-      runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+      runs_.push_back({texture, QuadCount(), 0});
     }
   }
-  const std::uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b),
-                     a = ToByte(color.a);
+  if (!(color == lastColor_)) {
+    lastColor_ = color;
+    lastBytes_ = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+  }
+  const std::array<std::uint8_t, 4> rgba = lastBytes_;
   const auto vertex = [&](const Vec3& at, float u, float v) {
-    return Vertex{at.x, at.y, at.z, u, v, {r, g, b, a}, mode};
+    return Vertex{at.x, at.y, at.z, u, v, {rgba[0], rgba[1], rgba[2], rgba[3]}, mode};
   };
-  const Vertex bottomLeft = vertex(corners[0], uv.left, uv.bottom);
-  const Vertex bottomRight = vertex(corners[1], uv.right, uv.bottom);
-  const Vertex topRight = vertex(corners[2], uv.right, uv.top);
-  const Vertex topLeft = vertex(corners[3], uv.left, uv.top);
-  vertices_.insert(vertices_.end(),
-                   {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
-  runs_.back().count += static_cast<GLsizei>(kVerticesPerQuad);
+  const Vertex quad[kVerticesPerQuad] = {
+      vertex(corners[0], uv.left, uv.bottom), vertex(corners[1], uv.right, uv.bottom),
+      vertex(corners[2], uv.right, uv.top), vertex(corners[3], uv.left, uv.top)};
+  stream_->Append(lane_, quad, sizeof quad);
+  ++runs_.back().quadCount;
 }
 
 void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth,
@@ -156,19 +179,19 @@ void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProje
     state.CullBackFaces(false);
     state.AlphaBlending(true);
     state.UseProgram(program_.Id());
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.Data());
+    SendView(view_, viewProjection);
+
+    stream_->Upload();
     glBindVertexArray(vertexArray_.Id());
-    if (uploadedVertices_ != vertices_.size()) {
-      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                   vertices_.data(), GL_STREAM_DRAW);
-      uploadedVertices_ = vertices_.size();
-    }
+    if (pointedLayout_ != stream_->Layout()) PointVertices();
+    IndexQuads(QuadCount());
     for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
       const Run& run = runs_[i];
       state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());
-      glDrawArrays(GL_TRIANGLES, run.first, run.count);
-      stats.Count(run.count / static_cast<GLsizei>(kVerticesPerQuad));
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * kIndicesPerQuad), GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>(run.firstQuad * kIndicesPerQuad * sizeof(GLuint)));
+      stats.Count(static_cast<int>(run.quadCount));
     }
   }
 }

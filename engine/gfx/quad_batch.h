@@ -13,8 +13,11 @@
 #include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/shared_or_own.h"
+#include "engine/gfx/stream_buffer.h"
 #include "engine/gfx/texture_2d.h"
 #include "engine/gfx/uv_rect.h"
+#include "engine/gfx/view_uniforms.h"
 
 namespace eng::gl {
 
@@ -39,13 +42,17 @@ class QuadBatch {
   // Counter-clockwise from the corner at the texture's bottom-left (uv.left, uv.bottom).
   using Corners = std::array<Vec3, 4>;
 
-  static std::optional<QuadBatch> Build(ShaderDialect dialect, std::string& error);
+  // The vertices go into a lane of `stream`, and the view is read from `view`, when given (both
+  // must outlive the batch).
+  static std::optional<QuadBatch> Build(ShaderDialect dialect, std::string& error,
+                                        StreamBuffer* stream = nullptr,
+                                        ViewUniforms* view = nullptr);
 
   void Clear();
   // The texture must stay alive and in place until Draw.
   void Add(const Texture2D& texture, const Corners& corners, const UvRect& uv, const Color& color);
   void AddSolid(const Corners& corners, const Color& color);
-  std::size_t QuadCount() const { return vertices_.size() / kVerticesPerQuad; }
+  std::size_t QuadCount() const { return VertexCount() / kVerticesPerQuad; }
   std::size_t RunCount() const { return runs_.size(); }
 
   // The quads of one draw among several in a frame; all of them reach GL in one upload.
@@ -56,7 +63,7 @@ class QuadBatch {
   // The quads added since the last part (or Clear) as a part of their own: the next quad starts a
   // new one.
   Part EndPart();
-  // Draws a part's quads, blended, both faces; the first draw after adding uploads every quad.
+  // Draws a part's quads, blended, both faces; the first draw after adding uploads the stream.
   // The matrix maps the corners to clip space (an orthographic one for screen pixels). Leaves
   // depth writes off.
   void DrawPart(GlState& state, const Part& part, const Mat4& viewProjection, QuadDepth depth,
@@ -65,7 +72,9 @@ class QuadBatch {
   void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
  private:
-  static constexpr std::size_t kVerticesPerQuad = 6;
+  // Four corners each, drawn as two triangles through a shared index buffer.
+  static constexpr std::size_t kVerticesPerQuad = 4;
+  static constexpr std::size_t kIndicesPerQuad = 6;
 
   struct Vertex {
     float x;
@@ -79,25 +88,36 @@ class QuadBatch {
   };
   struct Run {
     const Texture2D* texture;
-    GLint first;
-    GLsizei count;
+    std::size_t firstQuad;
+    std::size_t quadCount;
   };
 
-  explicit QuadBatch(ShaderProgram program);
+  QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view);
+  std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
+  void PointVertices();
+  // Makes the index buffer long enough for `quads` quads.
+  void IndexQuads(std::size_t quads);
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
             float mode);
 
   ShaderProgram program_;
-  GLint viewProjection_ = -1;
+  SharedOrOwn<ViewUniforms> view_;
+
   GLint texture_ = -1;
   Texture2D white_;
+  SharedOrOwn<StreamBuffer> stream_;
+  StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
-  BufferObject vertexBuffer_;
-  std::vector<Vertex> vertices_;
+  // The stream layout the vertex attributes point into.
+  unsigned pointedLayout_;
+  BufferObject indices_;
+  std::size_t indexedQuads_ = 0;
   std::vector<Run> runs_;
-  // Where the part being added starts, and how many vertices GL holds.
+  // The last colour added, as the bytes its vertices carry: labels add many quads of one colour.
+  Color lastColor_{0.0f, 0.0f, 0.0f, 0.0f};
+  std::array<std::uint8_t, 4> lastBytes_{};
+  // Where the part being added starts.
   std::size_t partFirstRun_ = 0;
-  std::size_t uploadedVertices_ = 0;
 };
 
 }  // namespace eng::gl

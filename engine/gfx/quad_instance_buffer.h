@@ -1,10 +1,10 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/color.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
+#include "engine/gfx/shared_or_own.h"
+#include "engine/gfx/stream_buffer.h"
 
 namespace eng::gl {
 
@@ -20,24 +20,28 @@ struct QuadInstance {
 };
 
 // The shared plumbing of the batches that draw one small quad per item (particles, blob
-// shadows): a four-corner strip instanced once per item, all in one draw call.
+// shadows): a four-corner strip instanced once per item, all in one draw call. The items go into
+// a lane of the stream given, which must outlive the buffer (or of one of its own).
 class QuadInstanceBuffer {
  public:
-  QuadInstanceBuffer();
+  explicit QuadInstanceBuffer(StreamBuffer* stream = nullptr);
 
-  void Clear() { instances_.clear(); }
-  void Add(const QuadInstance& instance) { instances_.push_back(instance); }
-  std::size_t Size() const { return instances_.size(); }
+  void Clear() { stream_->ClearLane(lane_); }
+  void Add(const QuadInstance& instance) { stream_->Append(lane_, &instance, sizeof instance); }
+  std::size_t Size() const { return stream_->Size(lane_) / sizeof(QuadInstance); }
 
-  // Uploads the items and draws them as one instanced strip with the program in use; nothing
-  // when there are none.
+  // Draws the items as one instanced strip with the program in use, uploading the stream first
+  // when anything was added to it; nothing when there are none.
   void Draw(DrawStats& stats);
 
  private:
+  void PointInstances();
+
+  SharedOrOwn<StreamBuffer> stream_;
+  StreamBuffer::Lane lane_;
   VertexArrayObject vertexArray_;
   BufferObject corners_;
-  BufferObject instanceBuffer_;
-  std::vector<QuadInstance> instances_;
+  unsigned pointedLayout_;
 };
 
 }  // namespace eng::gl

@@ -88,30 +88,17 @@ SceneCollector::SceneCollector() : shadowGroundMask_(kDefaultQueryMask) {}
 SceneCollector::~SceneCollector() = default;
 
 SceneCollector::Kind SceneCollector::KindOf(const Component& component) {
-  // One dynamic_cast per component type ever met, not per component per frame: the walk visits
-  // thousands of components a frame.
-  const std::type_info* type = &typeid(component);
-  if (const auto found = kinds_.find(type); found != kinds_.end()) return found->second;
-  Kind kind = Kind::kOther;
-  if (dynamic_cast<const MeshRenderer*>(&component) != nullptr) {
-    kind = Kind::kMeshRenderer;
-  } else if (dynamic_cast<const SpriteRenderer*>(&component) != nullptr) {
-    kind = Kind::kSpriteRenderer;
-  } else if (dynamic_cast<const Canvas*>(&component) != nullptr) {
-    kind = Kind::kCanvas;
-  } else if (dynamic_cast<const Animator*>(&component) != nullptr) {
-    kind = Kind::kAnimator;
-  } else if (dynamic_cast<const ParticleSystem*>(&component) != nullptr) {
-    kind = Kind::kParticleSystem;
-  } else if (dynamic_cast<const Camera*>(&component) != nullptr) {
-    kind = Kind::kCamera;
-  } else if (dynamic_cast<const Rigidbody*>(&component) != nullptr) {
-    kind = Kind::kRigidbody;
-  } else if (dynamic_cast<const CapsuleCollider*>(&component) != nullptr) {
-    kind = Kind::kCapsuleCollider;
-  }
-  kinds_.emplace(type, kind);
-  return kind;
+  return kinds_.Of(component, [](const Component& c) {
+    if (dynamic_cast<const MeshRenderer*>(&c) != nullptr) return Kind::kMeshRenderer;
+    if (dynamic_cast<const SpriteRenderer*>(&c) != nullptr) return Kind::kSpriteRenderer;
+    if (dynamic_cast<const Canvas*>(&c) != nullptr) return Kind::kCanvas;
+    if (dynamic_cast<const Animator*>(&c) != nullptr) return Kind::kAnimator;
+    if (dynamic_cast<const ParticleSystem*>(&c) != nullptr) return Kind::kParticleSystem;
+    if (dynamic_cast<const Camera*>(&c) != nullptr) return Kind::kCamera;
+    if (dynamic_cast<const Rigidbody*>(&c) != nullptr) return Kind::kRigidbody;
+    if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return Kind::kCapsuleCollider;
+    return Kind::kOther;
+  });
 }
 
 void SceneCollector::Collect(World& world, FrameScene& out) {
@@ -125,7 +112,7 @@ void SceneCollector::Collect(World& world, FrameScene& out) {
   Walk walk{out, world.FindModule<PhysicsWorld>(), shadowGroundMask_, static_cast<float>(step)};
   const Transform& root = world.SceneRoot().GetTransform();
   const Pose identity;
-  for (int i = 0; i < root.ChildCount(); ++i) Visit(*root.Child(i), identity, nullptr, walk);
+  for (const auto& child : root.Children()) Visit(child->GetTransform(), identity, nullptr, walk);
 
   std::erase_if(rigs_, [this](const auto& entry) { return entry.second.seen != frame_; });
   Finish(out);
@@ -210,7 +197,7 @@ void SceneCollector::Visit(const Transform& node, const Pose& parent, const Pose
     }
   }
 
-  for (int i = 0; i < node.ChildCount(); ++i) Visit(*node.Child(i), pose, rig, walk);
+  for (const auto& child : node.Children()) Visit(child->GetTransform(), pose, rig, walk);
 }
 
 void SceneCollector::AddDrawable(Kind kind, const Component& component, const GameObject& object,

@@ -7,6 +7,7 @@
 
 #include "engine/gfx/frame_scene.h"
 #include "engine/gfx/posed_rig.h"
+#include "engine/gfx/type_kinds.h"
 #include "engine/scene/life_token.h"
 
 namespace eng {
@@ -84,7 +85,7 @@ class SceneCollector {
   static void AddShadow(const Pose& pose, const Component& capsule, Walk& walk);
   static void Finish(FrameScene& out);
 
-  std::unordered_map<const std::type_info*, Kind> kinds_;
+  TypeKinds<Kind> kinds_;
   std::unordered_map<const Animator*, RigEntry> rigs_;
   std::uint32_t shadowGroundMask_;
   std::uint64_t frame_ = 0;

@@ -25,6 +25,9 @@ QuadBatch::Corners ChargeCorners(const QuadBatch::Corners& c, float charge) {
 }  // namespace
 
 struct SceneRenderer::Parts {
+  // First, so they outlive every batch that uses them.
+  std::unique_ptr<StreamBuffer> stream;
+  std::unique_ptr<ViewUniforms> view;
   LitShader lit;
   PrimitiveMeshes meshes;
   std::vector<InstancedMeshBatch> batches;
@@ -36,9 +39,12 @@ struct SceneRenderer::Parts {
   WidgetPainter painter{atlas, textures};
   JoystickOverlay joystick;
 
-  Parts(LitShader litShader, BlobShadowBatch shadowBatch, BillboardBatch billboardBatch,
+  Parts(std::unique_ptr<StreamBuffer> streamBuffer, std::unique_ptr<ViewUniforms> viewUniforms,
+        LitShader litShader, BlobShadowBatch shadowBatch, BillboardBatch billboardBatch,
         QuadBatch quadBatch, GlyphAtlas glyphs)
-      : lit(std::move(litShader)),
+      : stream(std::move(streamBuffer)),
+        view(std::move(viewUniforms)),
+        lit(std::move(litShader)),
         meshes(PrimitiveMeshes::Upload()),
         shadows(std::move(shadowBatch)),
         billboards(std::move(billboardBatch)),
@@ -46,25 +52,31 @@ struct SceneRenderer::Parts {
         atlas(std::move(glyphs)) {
     batches.reserve(kPrimitiveCount);
     for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
-      batches.emplace_back(meshes.Get(static_cast<PrimitiveMesh>(i)));
+      batches.emplace_back(meshes.Get(static_cast<PrimitiveMesh>(i)), stream.get());
     }
   }
 };
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions& options,
                                                      std::string& error) {
-  std::optional<LitShader> lit = LitShader::Build(options.dialect, error);
+  auto stream = std::make_unique<StreamBuffer>();
+  auto view = std::make_unique<ViewUniforms>();
+  std::optional<LitShader> lit = LitShader::Build(options.dialect, error, view.get());
   if (!lit) return nullptr;
-  std::optional<BlobShadowBatch> shadows = BlobShadowBatch::Build(options.dialect, error);
+  std::optional<BlobShadowBatch> shadows =
+      BlobShadowBatch::Build(options.dialect, error, stream.get(), view.get());
   if (!shadows) return nullptr;
-  std::optional<BillboardBatch> billboards = BillboardBatch::Build(options.dialect, error);
+  std::optional<BillboardBatch> billboards =
+      BillboardBatch::Build(options.dialect, error, stream.get(), view.get());
   if (!billboards) return nullptr;
-  std::optional<QuadBatch> quads = QuadBatch::Build(options.dialect, error);
+  std::optional<QuadBatch> quads =
+      QuadBatch::Build(options.dialect, error, stream.get(), view.get());
   if (!quads) return nullptr;
   std::optional<GlyphAtlas> atlas =
       GlyphAtlas::Load(options.fontFile, GlyphAtlas::kDefaultPixelHeight, error);
   if (!atlas) return nullptr;
-  auto parts = std::make_unique<Parts>(std::move(*lit), std::move(*shadows), std::move(*billboards),
+  auto parts = std::make_unique<Parts>(std::move(stream), std::move(view), std::move(*lit),
+                                       std::move(*shadows), std::move(*billboards),
                                        std::move(*quads), std::move(*atlas));
   return std::make_unique<SceneRenderer>(CreationKey{}, options, std::move(parts));
 }
@@ -87,12 +99,17 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
-  state_.Forget();
+  state_.ForgetProgram();
+  // Another renderer in this context may have bound its own.
+  parts_->view->Bind();
   state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
   QuadParts quads;
-  if (frame_.camera.found) AddWorldQuads(quads);
+  if (frame_.camera.found) {
+    AddWorldItems();
+    AddWorldQuads(quads);
+  }
   AddScreenQuads(world, size, quads);
   if (frame_.camera.found) {
     DrawWorld(frame_.camera.Projection(size.x / size.y) * frame_.camera.View(), quads, stats);
@@ -144,24 +161,17 @@ void SceneRenderer::AddScreenQuads(World& world, Vec2 size, QuadParts& quads) {
   quads.screen = parts.quads.EndPart();
 }
 
-void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads,
-                              DrawStats& stats) {
+void SceneRenderer::AddWorldItems() {
   Parts& parts = *parts_;
-  parts.lit.Use(state_, viewProjection, options_.lighting);
   for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
     InstancedMeshBatch& batch = parts.batches[i];
     batch.Clear();
     for (const MeshInstance& instance : frame_.meshes[i]) batch.Add(instance.model, instance.color);
-    batch.Draw(stats);
   }
-
   parts.shadows.Clear();
   for (const ShadowDisc& disc : frame_.shadows) {
     parts.shadows.Add(disc.ground, disc.radius, disc.opacity);
   }
-  parts.shadows.Draw(state_, viewProjection, stats);
-  parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
-
   parts.billboards.Clear();
   for (const EmitterView& emitter : frame_.emitters) {
     const bool isLocal = emitter.system->simulationSpace == SimulationSpace::kLocal;
@@ -171,10 +181,20 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads
       parts.billboards.Add(at, emitter.system->SizeOf(particle), emitter.system->ColorOf(particle));
     }
   }
+}
+
+void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads,
+                              DrawStats& stats) {
+  Parts& parts = *parts_;
   const Mat4 view = frame_.camera.View();
+  // Set before the first draw, so the particles' axes go out with the camera's matrix.
+  parts.view->SetCameraAxes(view.RowVector(0), view.RowVector(1));
+  parts.lit.Use(state_, viewProjection, options_.lighting);
+  for (InstancedMeshBatch& batch : parts.batches) batch.Draw(stats);
+  parts.shadows.Draw(state_, viewProjection, stats);
+  parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
   parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
                         BillboardShape::kSoftDisc, stats);
-
   parts.quads.DrawPart(state_, quads.worldCanvases, viewProjection, QuadDepth::kIgnore, stats);
 }
 

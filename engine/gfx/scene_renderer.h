@@ -20,6 +20,8 @@
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/scene_collector.h"
 #include "engine/gfx/sprite_textures.h"
+#include "engine/gfx/stream_buffer.h"
+#include "engine/gfx/view_uniforms.h"
 #include "engine/gfx/widget_painter.h"
 #include "engine/physics/physics_settings.h"
 
@@ -59,7 +61,10 @@ struct SceneRendererOptions {
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
 // calls plus one per change of sprite texture among the widgets.
 //
-// Reads the world and never changes it. Needs its GL context current for its whole life.
+// Reads the world and never changes it. Needs its GL context current for its whole life. The
+// switches it sets (depth test and writes, culling, blending) are remembered from one Render to
+// the next, and each Render ends with the same ones: whatever draws in between with other switches
+// calls ForgetGlState before the next Render.
 class SceneRenderer {
  public:
   // Null, with the reason, when a shader does not build or the font cannot be read.
@@ -74,6 +79,7 @@ class SceneRenderer {
   // One line drawn over everything at the top-left corner (a frame-rate readout) by every Render
   // from now on; empty for none.
   void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
+  void ForgetGlState() { state_.Forget(); }
 
   // What the latest Render gathered: for tests and statistics.
   const FrameScene& LastFrame() const { return frame_; }
@@ -97,6 +103,9 @@ class SceneRenderer {
     QuadBatch::Part worldCanvases;
     QuadBatch::Part screen;
   };
+  // The meshes, shadows and particles of the world, into their batches; like the quads, before
+  // anything is drawn, so all of them reach GL in one upload.
+  void AddWorldItems();
   void AddWorldQuads(QuadParts& parts);
   void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
   void DrawWorld(const Mat4& viewProjection, const QuadParts& quads, DrawStats& stats);

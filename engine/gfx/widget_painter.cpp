@@ -140,26 +140,40 @@ void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& plac
   if (!object.ActiveSelf()) return;
   Color tint;
   for (const auto& owned : object.Components()) {
-    if (const auto* selectable = dynamic_cast<const Selectable*>(owned.get())) {
-      tint = SelectableTint(*selectable);
-      const auto* field = dynamic_cast<const InputField*>(selectable);
-      if (field != nullptr && field->IsFocused() && field->CaretVisible()) {
-        caret_ = {field, field->TextLabel()};
-      }
-    }
+    const Role role = RoleOf(*owned);
+    if (role != Role::kSelectable && role != Role::kInputField) continue;
+    tint = SelectableTint(static_cast<const Selectable&>(*owned));
+    if (role != Role::kInputField) continue;
+    const auto& field = static_cast<const InputField&>(*owned);
+    if (field.IsFocused() && field.CaretVisible()) caret_ = {&field, field.TextLabel()};
   }
   for (const auto& owned : object.Components()) {
     if (!owned->Enabled()) continue;
-    if (const auto* image = dynamic_cast<const Image*>(owned.get())) {
-      PaintImage(*image, placement, tint);
-    } else if (const auto* text = dynamic_cast<const Text*>(owned.get())) {
-      PaintText(*text, placement);
+    switch (RoleOf(*owned)) {
+      case Role::kImage:
+        PaintImage(static_cast<const Image&>(*owned), placement, tint);
+        break;
+      case Role::kText:
+        PaintText(static_cast<const Text&>(*owned), placement);
+        break;
+      default:
+        break;
     }
   }
   for (int i = 0; i < node.ChildCount(); ++i) {
     const Transform& child = *node.Child(i);
     PaintNode(child, ChildPlacement(placement, child));
   }
+}
+
+WidgetPainter::Role WidgetPainter::RoleOf(const Component& component) {
+  return roles_.Of(component, [](const Component& c) {
+    if (dynamic_cast<const InputField*>(&c) != nullptr) return Role::kInputField;
+    if (dynamic_cast<const Selectable*>(&c) != nullptr) return Role::kSelectable;
+    if (dynamic_cast<const Image*>(&c) != nullptr) return Role::kImage;
+    if (dynamic_cast<const Text*>(&c) != nullptr) return Role::kText;
+    return Role::kOther;
+  });
 }
 
 void WidgetPainter::PaintImage(const Image& image, const WidgetPlacement& placement,

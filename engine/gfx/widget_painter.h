@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -10,10 +11,12 @@
 #include "engine/gfx/sprite_textures.h"
 #include "engine/gfx/surface_map.h"
 #include "engine/gfx/text_layout.h"
+#include "engine/gfx/type_kinds.h"
 #include "engine/ui/rect_layout.h"
 
 namespace eng {
 class Canvas;
+class Component;
 class Image;
 class InputField;
 class Text;
@@ -59,6 +62,10 @@ class WidgetPainter {
     const InputField* field = nullptr;
     const Text* label = nullptr;
   };
+  // What a component is to the painter (an input field is a selectable too).
+  enum class Role : std::uint8_t { kOther, kSelectable, kInputField, kImage, kText };
+
+  Role RoleOf(const Component& component);
 
   void PaintNode(const Transform& node, const WidgetPlacement& placement);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
@@ -73,6 +80,7 @@ class WidgetPainter {
   const SurfaceMap* map_ = nullptr;
   QuadBatch* batch_ = nullptr;
   Caret caret_;
+  TypeKinds<Role> roles_;
   std::unordered_map<const Text*, LaidOutText> layouts_;
   // The outline's shifted copy of a line, kept so its glyph list is not allocated per label.
   TextLine shifted_;

@@ -71,6 +71,8 @@ class Transform {
 
   Transform* Parent() const { return parent_; }
   int ChildCount() const { return static_cast<int>(children_.size()); }
+  // In authored order; for walks over every child, which Child would check index by index.
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
   // The child at an authored index; null when out of range.
   Transform* Child(int index) const;
   int SiblingIndex() const;

@@ -78,6 +78,41 @@ TEST_F(SceneRenderTest, DrawsAHundredLitBoxesInOneCall) {
   EXPECT_EQ(image.At(kWidth - 1, 0), (Rgba8{26, 51, 102, 255}));
 }
 
+// Two batches share one stream; the first outgrows its lane after both have drawn, which moves
+// the second's lane: both must still draw their own instances where they are.
+TEST_F(SceneRenderTest, BatchesSharingAStreamDrawRightAfterALaneGrows) {
+  const Mat4 viewProjection = ViewProjection({0.0f, 14.0f, -12.0f}, Vec3::Zero());
+  constexpr Color kOther{0.1f, 0.2f, 0.9f, 1.0f};
+  StreamBuffer stream;
+  InstancedMeshBatch red(meshes_.Get(PrimitiveMesh::kBox), &stream);
+  InstancedMeshBatch blue(meshes_.Get(PrimitiveMesh::kBox), &stream);
+  const Vec3 redAt{-3.0f, 0.0f, 0.0f};
+  const Vec3 blueAt{3.0f, 0.0f, 0.0f};
+  const auto drawBoth = [&] {
+    Clear(0.0f, 0.0f, 0.0f);
+    lit_->Use(state_, viewProjection, SunLighting{});
+    red.Draw(stats_);
+    blue.Draw(stats_);
+    return Context().ReadPixels();
+  };
+  red.Add(Mat4::Translation(redAt), kBoxColor);
+  blue.Add(Mat4::Translation(blueAt), kOther);
+  drawBoth();
+  const unsigned layout = stream.Layout();
+  // Far more than a lane's first room: copies under the first one, out of sight below the floor.
+  for (int i = 0; i < 300; ++i) red.Add(Mat4::Translation({0.0f, -50.0f, 0.0f}), kBoxColor);
+  const RgbaImage image = drawBoth();
+  EXPECT_NE(stream.Layout(), layout) << "the red lane grew";
+  EXPECT_EQ(red.Size(), 301u);
+  const Pixel redPixel = PixelOf(viewProjection, redAt + Vec3{0.0f, 0.5f, 0.0f});
+  const Pixel bluePixel = PixelOf(viewProjection, blueAt + Vec3{0.0f, 0.5f, 0.0f});
+  const Rgba8 redSeen = image.At(redPixel.x, redPixel.y);
+  const Rgba8 blueSeen = image.At(bluePixel.x, bluePixel.y);
+  EXPECT_GT(redSeen.r, redSeen.g + redSeen.b);
+  EXPECT_GT(blueSeen.b, blueSeen.r + blueSeen.g);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SceneRenderTest, LightsFacesTurnedToTheSunMore) {
   // A flattened box seen from above and in front: its top and its front (-z) face are visible.
   const Mat4 viewProjection = ViewProjection({0.0f, 4.0f, -5.0f}, Vec3::Zero());

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/vec3.h"
+#include "engine/gfx/gl_handle.h"
+#include "engine/gfx/mat4.h"
+#include "engine/gfx/shader_program.h"
+#include "engine/gfx/shared_or_own.h"
+
+namespace eng::gl {
+
+// The uniform block binding every program that draws in space reads its view from.
+inline constexpr GLuint kViewBlockBinding = 0;
+
+// The block as shaders declare it (std140 layout: a matrix, then two vectors padded to four).
+inline constexpr const char* kViewBlockSource = R"(
+layout(std140) uniform View {
+  mat4 uViewProjection;
+  vec4 uCameraRight;
+  vec4 uCameraUp;
+};
+)";
+
+// What the batches' shaders read of the view (the matrix mapping their positions to clip space,
+// and the camera's right and up axes for camera-facing quads), in one uniform buffer that all
+// their programs share: a frame sends it once per view instead of a matrix per program and
+// draw, each a costly call in a browser. Batches Set what their draw needs, then Send before
+// drawing; only a change is sent.
+class ViewUniforms {
+ public:
+  ViewUniforms();
+
+  // Ties the program's View block to the shared binding; once, after linking.
+  static void Attach(const ShaderProgram& program);
+
+  void SetViewProjection(const Mat4& viewProjection);
+  void SetCameraAxes(const Vec3& right, const Vec3& up);
+  // Makes this buffer the one the binding holds: once a frame for a renderer whose batches share
+  // it, before every draw for a batch with a buffer of its own.
+  void Bind() const;
+  // Sends the values when they changed since they were last sent. The buffer must be bound.
+  void Send();
+
+ private:
+  struct Block {
+    std::array<float, 16> viewProjection{};
+    std::array<float, 4> cameraRight{};
+    std::array<float, 4> cameraUp{};
+    bool operator==(const Block&) const = default;
+  };
+  static_assert(sizeof(Block) == 24 * sizeof(float), "the block is read with std140 layout");
+
+  BufferObject buffer_;
+  Block values_;
+  bool isChanged_ = true;
+};
+
+// What a batch does before a draw: sets the matrix its draw needs and sends what changed, binding
+// its buffer first when the buffer is its own.
+void SendView(const SharedOrOwn<ViewUniforms>& view, const Mat4& viewProjection);
+
+}  // namespace eng::gl
