@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace gunrush {
 namespace {
@@ -96,12 +97,15 @@ std::size_t EditDistance(std::string_view from, std::string_view to) {
 // The content's numbers are floats; a float's shortest decimal reads better in a summary than
 // its exact binary value ("1.2", not "1.2000000476837158") and is the same float again.
 double AsWritten(double value) {
+  // The web build's library has no floating-point to_chars: the fewest significant digits that
+  // read back as the same float are found by trying them in turn (a float needs at most 9).
+  const float single = static_cast<float>(value);
   std::array<char, 32> text{};
-  const auto written =
-      std::to_chars(text.data(), text.data() + text.size(), static_cast<float>(value));
-  double read = value;
-  std::from_chars(text.data(), written.ptr, read);
-  return read;
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text.data(), text.size(), "%.*g", digits, static_cast<double>(single));
+    if (std::strtof(text.data(), nullptr) == single) break;
+  }
+  return std::strtod(text.data(), nullptr);
 }
 
 std::string RangeText(const TuningKey& key) {
