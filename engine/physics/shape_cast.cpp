@@ -161,12 +161,36 @@ bool SphereBox(const WorldShape& box, const Vec3& origin, const Vec3& localOrigi
   return true;
 }
 
+// A sphere of `radius` swept against a sphere or capsule whose surface it starts clear of.
+bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
+                 const Vec3& unitDirection, float maxDistance, ShapeHit& hit) {
+  const float grown = shape.radius + radius;
+  Vec3 normal;
+  float t = kNoHit;
+  if (shape.type == ShapeType::kSphere) {
+    t = EnterSphere(shape.center, grown, origin, unitDirection);
+    if (t != kNoHit) normal = (origin + unitDirection * t - shape.center).Normalized();
+  } else {
+    t = EnterCapsule(shape.SegmentStart(), shape.SegmentEnd(), grown, origin, unitDirection,
+                     normal);
+  }
+  if (t == kNoHit || t > maxDistance) return false;
+  hit.distance = t;
+  hit.normal = normal;
+  hit.point = origin + unitDirection * t - normal * radius;
+  return true;
+}
+
 }  // namespace
 
 bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
                   float maxDistance, ShapeHit& hit) {
   if (shape.type == ShapeType::kBox) return RayBox(shape, origin, unitDirection, maxDistance, hit);
-  return SpherecastShape(shape, origin, 0.0f, unitDirection, maxDistance, hit);
+  // A ray from inside a sphere or capsule never strikes it, and that is the common case (a
+  // fighter's ground ray starts in its own capsule): the sign of the start's distance is all it
+  // needs, not the full measure a sweep takes.
+  if (RoundDistanceToPoint(shape, origin) < 0.0f) return false;
+  return StrikeRound(shape, origin, 0.0f, unitDirection, maxDistance, hit);
 }
 
 bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
@@ -196,21 +220,7 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
     return SphereBox(shape, origin, shape.ToBoxLocal(origin), radius, unitDirection, maxDistance,
                      hit);
   }
-  const float grown = shape.radius + radius;
-  Vec3 normal;
-  float t = kNoHit;
-  if (shape.type == ShapeType::kSphere) {
-    t = EnterSphere(shape.center, grown, origin, unitDirection);
-    if (t != kNoHit) normal = (origin + unitDirection * t - shape.center).Normalized();
-  } else {
-    t = EnterCapsule(shape.SegmentStart(), shape.SegmentEnd(), grown, origin, unitDirection,
-                     normal);
-  }
-  if (t == kNoHit || t > maxDistance) return false;
-  hit.distance = t;
-  hit.normal = normal;
-  hit.point = origin + unitDirection * t - normal * radius;
-  return true;
+  return StrikeRound(shape, origin, radius, unitDirection, maxDistance, hit);
 }
 
 }  // namespace eng

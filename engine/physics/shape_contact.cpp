@@ -259,16 +259,40 @@ float ClosestOnSegment(const Vec3& point, const Vec3& a, const Vec3& b) {
   return Clamp01(Vec3::Dot(point - a, d) / lengthSq);
 }
 
+namespace {
+
+// Where a point lies from a sphere's or capsule's core: the nearest core point, the offset from it
+// and that offset's length. DistanceToPoint and RoundDistanceToPoint share it, so their distances
+// agree to the bit.
+struct CoreOffset {
+  Vec3 onCore;
+  Vec3 delta;
+  float length;
+};
+
+CoreOffset OffsetFromCore(const Core& core, const Vec3& point) {
+  CoreOffset offset;
+  offset.onCore = core.a + (core.b - core.a) * ClosestOnSegment(point, core.a, core.b);
+  offset.delta = point - offset.onCore;
+  offset.length = offset.delta.Length();
+  return offset;
+}
+
+}  // namespace
+
+float RoundDistanceToPoint(const WorldShape& shape, const Vec3& point) {
+  const Core core = CoreOf(shape);
+  return OffsetFromCore(core, point).length - core.radius;
+}
+
 PointDistance DistanceToPoint(const WorldShape& shape, const Vec3& point) {
   PointDistance result;
   if (shape.type != ShapeType::kBox) {
     const Core core = CoreOf(shape);
-    const Vec3 onCore = core.a + (core.b - core.a) * ClosestOnSegment(point, core.a, core.b);
-    const Vec3 delta = point - onCore;
-    const float length = delta.Length();
-    result.normal = length > 1e-6f ? delta / length : Vec3::Up();
-    result.distance = length - core.radius;
-    result.closest = onCore + result.normal * core.radius;
+    const CoreOffset offset = OffsetFromCore(core, point);
+    result.normal = offset.length > 1e-6f ? offset.delta / offset.length : Vec3::Up();
+    result.distance = offset.length - core.radius;
+    result.closest = offset.onCore + result.normal * core.radius;
     return result;
   }
   const Vec3 local = shape.ToBoxLocal(point);

@@ -15,6 +15,8 @@ struct PointDistance {
   Vec3 closest;
 };
 PointDistance DistanceToPoint(const WorldShape& shape, const Vec3& point);
+// DistanceToPoint's distance for a sphere or capsule alone, without the normal and nearest point.
+float RoundDistanceToPoint(const WorldShape& shape, const Vec3& point);
 
 // Where two shapes meet. `separation` is the gap between them (negative: how deep they overlap),
 // `normal` the unit direction in which `a` must move to part from `b`, and `point` a point midway
