@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -369,6 +371,43 @@ TEST(RaycastShape, AgreesWithAMarchedReferenceOnRandomCasts) {
   }
   EXPECT_GT(compared, 450);
   EXPECT_GT(hits, 200);
+}
+
+// Rays take a shorter path than a zero-radius sweep, and must give the very same answer: the
+// queries' digests and their ties between equal hits depend on every bit. Origins are spread from
+// deep inside the shapes to well outside, so that both the inside and the striking branches run.
+TEST(RaycastShape, MatchesAZeroRadiusSweepToTheBit) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  std::mt19937 random(99);
+  std::uniform_real_distribution<float> coordinate(-1.5f, 1.5f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int inside = 0;
+  int struck = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const WorldShape shape = RandomShape(random);
+    if (shape.type == ShapeType::kBox) continue;
+    const Vec3 origin =
+        shape.center + Vec3{coordinate(random), coordinate(random), coordinate(random)};
+    const Vec3 direction =
+        (shape.center + Vec3{unit(random), unit(random), unit(random)} - origin).Normalized();
+    const float distance = DistanceToPoint(shape, origin).distance;
+    ASSERT_EQ(bits(RoundDistanceToPoint(shape, origin)), bits(distance)) << "case " << i;
+    if (distance < 0.0f) ++inside;
+    ShapeHit ray;
+    ShapeHit sweep;
+    const bool rayStruck = RaycastShape(shape, origin, direction, 8.0f, ray);
+    ASSERT_EQ(rayStruck, SpherecastShape(shape, origin, 0.0f, direction, 8.0f, sweep))
+        << "case " << i;
+    if (!rayStruck) continue;
+    ++struck;
+    EXPECT_EQ(bits(ray.distance), bits(sweep.distance)) << "case " << i;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(bits(ray.normal[axis]), bits(sweep.normal[axis])) << "case " << i;
+      EXPECT_EQ(bits(ray.point[axis]), bits(sweep.point[axis])) << "case " << i;
+    }
+  }
+  EXPECT_GT(inside, 150);
+  EXPECT_GT(struck, 300);
 }
 
 TEST(RaycastShape, SweepStrikesAShallowOverlapItMovesInto) {
