@@ -10,6 +10,17 @@ namespace eng {
 
 using namespace physics_internal;
 
+namespace {
+
+// A direction of exactly unit length (straight down, or one the caller normalized) has length 1
+// and divides by it to itself, bit for bit: only other directions need the square root and the
+// divisions.
+Vec3 UnitOf(const Vec3& direction) {
+  return direction.SqrLength() == 1.0f ? direction : direction.Normalized();
+}
+
+}  // namespace
+
 // --- Queries ---
 
 void PhysicsWorld::RefreshStatics(bool force) {
@@ -71,7 +82,7 @@ void PhysicsWorld::PrepareQueries(Bvh::Filter wanted) {
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, std::uint32_t layerMask) {
-  const Vec3 unit = direction.Normalized();
+  const Vec3 unit = UnitOf(direction);
   if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
   return CastAlong(origin, unit, 0.0f, hit, maxDistance, layerMask,
                    [&origin, &unit](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
@@ -84,7 +95,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
   if (!(radius > 0.0f)) {
     return radius == 0.0f && Raycast(origin, direction, hit, maxDistance, layerMask);
   }
-  const Vec3 unit = direction.Normalized();
+  const Vec3 unit = UnitOf(direction);
   if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
   return CastAlong(
       origin, unit, radius, hit, maxDistance, layerMask,
