@@ -71,6 +71,17 @@ class Bvh {
   void CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
                Filter filter, Test&& test) const;
 
+  // A ray reduced to what the slab tests need: one multiply and one subtraction per plane.
+  // Made once per ray, it serves every tree the ray walks.
+  struct Slabs {
+    Vec3 inverse;
+    Vec3 low;   // (origin + inflate) * inverse
+    Vec3 high;  // (origin - inflate) * inverse
+  };
+  static Slabs SlabsOf(const Vec3& origin, const Vec3& direction, float inflate);
+  template <typename Test>
+  void CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
+
  private:
   // One child of a node: an inner node (count 0; `index` is its node), a leaf holding
   // items_[index, index + count), or nothing (count -1).
@@ -102,12 +113,6 @@ class Bvh {
   struct BinaryNode {
     Aabb box[2];
     Child child[2];
-  };
-  // A ray reduced to what the slab tests need: one multiply and one subtraction per plane.
-  struct Slabs {
-    Vec3 inverse;
-    Vec3 low;   // (origin + inflate) * inverse
-    Vec3 high;  // (origin - inflate) * inverse
   };
   static constexpr int kStackSize = 192;
 
@@ -293,10 +298,7 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
   }
 }
 
-template <typename Test>
-void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-                  Filter filter, Test&& test) const {
-  if (items_.empty() || (rootFilter_ & filter) == 0) return;
+inline Bvh::Slabs Bvh::SlabsOf(const Vec3& origin, const Vec3& direction, float inflate) {
   // A huge finite inverse instead of infinity: a slab parallel to the ray then gives huge
   // opposite bounds (origin inside it) or a huge miss, never 0 times infinity.
   const auto invert = [](float d) {
@@ -307,6 +309,19 @@ void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, floa
   const Vec3 grow{inflate, inflate, inflate};
   slabs.low = Vec3::Scale(origin + grow, slabs.inverse);
   slabs.high = Vec3::Scale(origin - grow, slabs.inverse);
+  return slabs;
+}
+
+template <typename Test>
+void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
+                  Filter filter, Test&& test) const {
+  if (items_.empty() || (rootFilter_ & filter) == 0) return;
+  CastRay(SlabsOf(origin, direction, inflate), maxDistance, filter, test);
+}
+
+template <typename Test>
+void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const {
+  if (items_.empty() || (rootFilter_ & filter) == 0) return;
   const float rootNear = Enter(rootBox_, slabs, maxDistance);
   if (rootNear < 0.0f) return;
   // Children and their entry distances on separate stacks: a pair written as two stores and

@@ -124,9 +124,10 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
     }
   };
   float limit = maxDistance;
-  statics_.CastRay(origin, unit, inflate, limit, wanted,
+  const Bvh::Slabs slabs = Bvh::SlabsOf(origin, unit, inflate);
+  statics_.CastRay(slabs, limit, wanted,
                    [&](int index, float& bound) { test(statics_[index], bound); });
-  dynamics_.CastRay(origin, unit, inflate, limit, wanted,
+  dynamics_.CastRay(slabs, limit, wanted,
                     [&](int index, float& bound) { test(dynamics_[index], bound); });
   if (found == nullptr) return false;
   hit.point = foundHit.point;

@@ -56,11 +56,10 @@ class ProxySet {
   // Every live entry whose bounds overlap `box`, of those `wanted` matches.
   template <typename Visit>
   void Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const;
-  // Live entries a ray grown by `inflate` may strike, of those `wanted` matches, for
+  // Live entries the ray of `slabs` may strike, of those `wanted` matches, for
   // test(index, maxDistance).
   template <typename Test>
-  void CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-               Bvh::Filter wanted, Test&& test) const;
+  void CastRay(const Bvh::Slabs& slabs, float& maxDistance, Bvh::Filter wanted, Test&& test) const;
 
  private:
   std::vector<ColliderProxy> items_;
@@ -106,9 +105,9 @@ void ProxySet::Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const {
 }
 
 template <typename Test>
-void ProxySet::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
-                       Bvh::Filter wanted, Test&& test) const {
-  tree_.CastRay(origin, direction, inflate, maxDistance, wanted, [&](int index, float& limit) {
+void ProxySet::CastRay(const Bvh::Slabs& slabs, float& maxDistance, Bvh::Filter wanted,
+                       Test&& test) const {
+  tree_.CastRay(slabs, maxDistance, wanted, [&](int index, float& limit) {
     if (items_[static_cast<std::size_t>(index)].Live()) test(index, limit);
   });
   for (int index = indexed_; index < Size(); ++index) {
