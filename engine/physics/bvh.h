@@ -322,8 +322,12 @@ void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, floa
 template <typename Test>
 void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
-  const float rootNear = Enter(rootBox_, slabs, maxDistance);
-  if (rootNear < 0.0f) return;
+  // A leaf root's box is its items' test; an inner root's adds nothing to its children's tests.
+  float rootNear = 0.0f;
+  if (root_.count > 0) {
+    rootNear = Enter(rootBox_, slabs, maxDistance);
+    if (rootNear < 0.0f) return;
+  }
   // Children and their entry distances on separate stacks: a pair written as two stores and
   // read back as one load would stall on every pop.
   Child stackChild[kStackSize];
