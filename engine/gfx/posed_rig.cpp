@@ -193,6 +193,7 @@ PosedRig::PosedRig(const Transform& top, float phaseOffset) {
   GameObject& rootObject = root->Owner();
   bones_.push_back({root, rootObject.GetRef(), BoneRole::kRoot, 0.0f, false});
   FindBones(top, *root, false, false, {});
+  for (const RigBone& bone : bones_) boneMask_ |= BoneBit(bone.node);
 
   float low = std::numeric_limits<float>::max();
   float high = std::numeric_limits<float>::lowest();
@@ -254,7 +255,16 @@ bool PosedRig::IsIntact() const {
                      [](const RigBone& bone) { return static_cast<bool>(bone.alive); });
 }
 
+std::uint64_t PosedRig::BoneBit(const Transform* node) {
+  // Fibonacci hashing: the address's low bits are alignment, its top bits after the multiply are
+  // well mixed.
+  constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+  return std::uint64_t{1} << ((address * kGolden) >> 58);
+}
+
 const PoseDelta* PosedRig::DeltaFor(const Transform* node) const {
+  if ((boneMask_ & BoneBit(node)) == 0) return nullptr;
   for (std::size_t i = 0; i < bones_.size(); ++i) {
     if (bones_[i].node == node) return &deltas_[i];
   }

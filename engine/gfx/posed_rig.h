@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -116,7 +117,12 @@ class PosedRig {
   void Measure(const Transform& node, Vec3 offset, float& low, float& high) const;
   PoseDelta RootDelta(const PoseInput& input, float kick, float kickStrength) const;
 
+  // One bit per bone, at BoneBit of its node: the walk asks about every node under the rig, and
+  // most are no bone, so most questions end at this mask without the search.
+  static std::uint64_t BoneBit(const Transform* node);
+
   std::vector<RigBone> bones_;
+  std::uint64_t boneMask_ = 0;
   std::vector<PoseDelta> deltas_;
   Blend blend_;
   float footHeight_ = 0.0f;
