@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/content/json_file.h"
+#include "engine/content/json_resource.h"
 #include "engine/scene/resource_store.h"
 
 namespace gunrush {
@@ -127,16 +125,7 @@ std::optional<BotTuning> ParseBotTuning(const json& document, const std::string&
 }
 
 void RegisterBotTuningResource(eng::ResourceStore& resources) {
-  resources.RegisterLoader<BotTuning>(
-      ".json",
-      [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<BotTuning> {
-        json document;
-        // The store names the file in front of the message.
-        if (!eng::ReadJsonFile(file, "bots' numbers", document, error)) return nullptr;
-        std::optional<BotTuning> tuning = ParseBotTuning(document, std::string(), error);
-        if (!tuning) return nullptr;
-        return std::make_shared<BotTuning>(std::move(*tuning));
-      });
+  eng::RegisterJsonResource<BotTuning>(resources, "bots' numbers", ParseBotTuning);
 }
 
 }  // namespace gunrush

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/json_file.h"
+#include "engine/content/json_resource.h"
 #include "engine/scene/resource_store.h"
 #include "game/weapons/gun_kinds.h"
 
@@ -199,16 +199,7 @@ std::optional<GunTable> ParseGunTable(const json& document, const std::string& f
 }
 
 void RegisterGunTableResource(eng::ResourceStore& resources) {
-  resources.RegisterLoader<GunTable>(
-      ".json",
-      [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<GunTable> {
-        json document;
-        // The store names the file in front of the message.
-        if (!eng::ReadJsonFile(file, "gun table", document, error)) return nullptr;
-        std::optional<GunTable> table = ParseGunTable(document, std::string(), error);
-        if (!table) return nullptr;
-        return std::make_shared<GunTable>(std::move(*table));
-      });
+  eng::RegisterJsonResource<GunTable>(resources, "gun table", ParseGunTable);
 }
 
 }  // namespace gunrush
