@@ -49,6 +49,21 @@ bool RemovalRequested(const GameObject& object) {
   return false;
 }
 
+// The contact as `self` sees it: `other` is what it touched; the normal and relative velocity
+// are given from self's side.
+Contact ContactSeenBy(Collider& self, Collider& other, const Vec3& point, const Vec3& normal,
+                      const Vec3& relativeVelocity) {
+  Contact contact;
+  contact.collider = &other;
+  contact.rigidbody = other.AttachedRigidbody();
+  contact.gameObject = &other.BodyObject();
+  contact.thisCollider = &self;
+  contact.point = point;
+  contact.normal = normal;
+  contact.relativeVelocity = relativeVelocity;
+  return contact;
+}
+
 }  // namespace
 
 using namespace physics_internal;
@@ -148,26 +163,14 @@ void PhysicsWorld::DispatchEvents() {
     Party a = party(event.a, event.idA, false);
     Party b = party(event.b, event.idB, false);
     if (a.collider == nullptr || b.collider == nullptr) continue;
-    Contact forA;
-    forA.collider = b.collider;
-    forA.rigidbody = b.collider->AttachedRigidbody();
-    forA.gameObject = &b.collider->BodyObject();
-    forA.thisCollider = a.collider;
-    forA.point = event.point;
-    forA.normal = event.normal;
-    forA.relativeVelocity = event.velocityA - event.velocityB;
+    const Contact forA = ContactSeenBy(*a.collider, *b.collider, event.point, event.normal,
+                                       event.velocityA - event.velocityB);
     notifySide(a, [&forA](Component& c) { c.OnContactEnter(forA); });
     a = party(event.a, event.idA, false);
     b = party(event.b, event.idB, false);
     if (a.collider == nullptr || b.collider == nullptr) continue;
-    Contact forB;
-    forB.collider = a.collider;
-    forB.rigidbody = a.collider->AttachedRigidbody();
-    forB.gameObject = &a.collider->BodyObject();
-    forB.thisCollider = b.collider;
-    forB.point = event.point;
-    forB.normal = -event.normal;
-    forB.relativeVelocity = event.velocityB - event.velocityA;
+    const Contact forB = ContactSeenBy(*b.collider, *a.collider, event.point, -event.normal,
+                                       event.velocityB - event.velocityA);
     notifySide(b, [&forB](Component& c) { c.OnContactEnter(forB); });
   }
 }
