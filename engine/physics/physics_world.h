@@ -128,18 +128,23 @@ class PhysicsWorld : public WorldModule {
   void RefreshLayerFilters();
   // Rereads the moving shapes on the given layers.
   void SyncDynamicShapes(Bvh::Filter layers);
+  // Refits or rebuilds the moving set's tree to its current boxes, if they changed since.
+  void UpdateMovingTree();
   // Compacts a set and tells its colliders their new places.
   void CompactSet(ProxySet& set);
 
   // Step phases, in order.
   void GatherBodies(float dt);
-  void GatherShapes(float dt, bool rebuildMoving);
+  void GatherShapes(float dt);
   bool MovingTreeDue() const;
   void FindPairs();
+  // The tree filter of the colliders a collider may pair with.
+  Bvh::Filter WantedBy(const ColliderProxy& proxy) const;
   // The static colliders whose bounds overlap a moving collider's, into the step's candidates in
   // index order.
   void StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted);
   // The entries of a set whose bounds overlap `box`, into the step's candidates in index order.
+  // Between GatherShapes and WriteBack only.
   void GatherCandidates(const ProxySet& set, const Aabb& box, Bvh::Filter wanted);
   // How moving collider `a` and collider `b` of the static or the moving set meet, as a PairKind,
   // or -1 when they never do.
@@ -182,6 +187,9 @@ class PhysicsWorld : public WorldModule {
   // The layers (as tree filters) of the moving shapes read in syncedFrame_.
   Bvh::Filter syncedLayers_ = 0;
   int stepsSinceMovingBuild_ = 0;
+  // The moving boxes changed since the moving tree was last refitted or rebuilt: the step keeps
+  // no tree for its own pairs, and the next query brings it up to date.
+  bool movingTreeStale_ = false;
   // Pairs touching at the end of the last step, as sorted keys of their collider ids.
   std::vector<std::uint64_t> touching_;
   std::unique_ptr<StepScratch> scratch_;

@@ -11,19 +11,24 @@ namespace eng {
 
 using namespace physics_internal;
 
-void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
+void PhysicsWorld::GatherShapes(float dt) {
   StepScratch& s = *scratch_;
   const auto count = static_cast<std::size_t>(dynamics_.Size());
   s.proxyBody.resize(count);
   s.proxyOffset.resize(count);
+  s.proxyFilter.resize(count);
+  s.proxyWanted.resize(count);
   s.bodyFirst.assign(bodies_.size() + 1, 0);
   int live = 0;
   for (std::size_t i = 0; i < count; ++i) {
     ColliderProxy& proxy = dynamics_[static_cast<int>(i)];
+    s.proxyFilter[i] = ProxySet::FilterOf(proxy);
     if (!proxy.Live()) {
       s.proxyBody[i] = -1;
+      s.proxyWanted[i] = 0;
       continue;
     }
+    s.proxyWanted[i] = WantedBy(proxy);
     ++live;
     const int body = proxy.body->state_.index;
     s.proxyBody[i] = body;
@@ -53,18 +58,16 @@ void PhysicsWorld::GatherShapes(float dt, bool rebuildMoving) {
     s.bodyProxies[static_cast<std::size_t>(fill[static_cast<std::size_t>(s.proxyBody[i])]++)] =
         static_cast<int>(i);
   }
-  if (!rebuildMoving) {
-    dynamics_.RefitTree();
-    ++stepsSinceMovingBuild_;
-    // Bodies teleported or scattered: a loose tree costs every query more than a rebuild.
-    rebuildMoving = dynamics_.TreeLooseness() > kMaxLooseness;
-  }
-  if (rebuildMoving) {
-    // The quick median split pays off over the better trees of the surface area heuristic,
-    // which the static set gets.
-    dynamics_.RebuildTree(Bvh::Splitting::kMedian);
-    stepsSinceMovingBuild_ = 0;
-  }
+  s.overlaps.Find(
+      dynamics_.Size(), [this](int i) -> const Aabb& { return dynamics_[i].bounds; },
+      [&s](int i) { return s.proxyFilter[static_cast<std::size_t>(i)]; },
+      [&s](int i) { return s.proxyWanted[static_cast<std::size_t>(i)]; });
+}
+
+Bvh::Filter PhysicsWorld::WantedBy(const ColliderProxy& proxy) const {
+  // Two triggers never pair, so a trigger looks for solid colliders only.
+  const std::uint32_t partners = settings_.layerMasks[static_cast<std::size_t>(proxy.Layer())];
+  return ProxySet::Wanted(partners, proxy.trigger ? 0 : partners);
 }
 
 void PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted) {
@@ -91,6 +94,20 @@ bool PhysicsWorld::MovingTreeDue() const {
   return stepsSinceMovingBuild_ >= kRefitSteps || changes * kRebuildChangeShare > dynamics_.Size();
 }
 
+void PhysicsWorld::UpdateMovingTree() {
+  if (!movingTreeStale_) return;
+  movingTreeStale_ = false;
+  if (!MovingTreeDue()) {
+    dynamics_.RefitTree();
+    // Bodies teleported or scattered: a loose tree costs every query more than a rebuild.
+    if (dynamics_.TreeLooseness() <= kMaxLooseness) return;
+  }
+  // The quick median split pays off over the better trees of the surface area heuristic,
+  // which the static set gets.
+  dynamics_.RebuildTree(Bvh::Splitting::kMedian);
+  stepsSinceMovingBuild_ = 0;
+}
+
 int PhysicsWorld::PairKindOf(int a, int b, bool bStatic) const {
   const StepScratch& s = *scratch_;
   const ColliderProxy& proxyA = dynamics_[a];
@@ -113,7 +130,14 @@ void PhysicsWorld::GatherCandidates(const ProxySet& set, const Aabb& box, Bvh::F
   // its pairs, and the trees' shapes must not change the game.
   StepScratch& s = *scratch_;
   s.candidates.clear();
-  set.Query(box, wanted, [&s](int b) { s.candidates.push_back(b); });
+  if (&set == &dynamics_) {
+    // The step leaves the moving tree behind its boxes; the sweep holds them.
+    s.overlaps.ForEachOverlapping(box, [&s, wanted](int b) {
+      if ((s.proxyFilter[static_cast<std::size_t>(b)] & wanted) != 0) s.candidates.push_back(b);
+    });
+  } else {
+    set.Query(box, wanted, [&s](int b) { s.candidates.push_back(b); });
+  }
   std::sort(s.candidates.begin(), s.candidates.end());
 }
 
@@ -135,9 +159,7 @@ void PhysicsWorld::FindPairs() {
     s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());
     if (!proxyA.Live()) continue;
     const bool sweeps = s.MotionOf(a).fast && !proxyA.trigger;
-    // Two triggers never pair, so a trigger looks for solid colliders only.
-    const std::uint32_t partners = settings_.layerMasks[static_cast<std::size_t>(proxyA.Layer())];
-    const Bvh::Filter wanted = ProxySet::Wanted(partners, proxyA.trigger ? 0 : partners);
+    const Bvh::Filter wanted = s.proxyWanted[static_cast<std::size_t>(a)];
     StaticCandidates(a, proxyA.bounds, wanted);
     for (const int b : s.candidates) {
       const int kind = PairKindOf(a, b, true);
@@ -153,9 +175,9 @@ void PhysicsWorld::FindPairs() {
             {b, true, static_cast<int>(s.pairs.size()) - 1, pair.kind == PairKind::kSensor});
       }
     }
-    GatherCandidates(dynamics_, proxyA.bounds, wanted);
-    for (const int b : s.candidates) {
-      if (b == a || (b < a && !sweeps)) continue;  // each pair once, from its lower index
+    for (const int b : s.overlaps.Partners(a)) {
+      if ((s.proxyFilter[static_cast<std::size_t>(b)] & wanted) == 0) continue;
+      if (b < a && !sweeps) continue;  // each pair once, from its lower index
       const int kind = PairKindOf(a, b, false);
       if (kind == kNoPair) continue;
       int pairIndex = -1;  // a pair from a lower index was made on that one's turn

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/overlap_sweep.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape_cast.h"
 #include "engine/physics/shape_contact.h"
@@ -33,8 +34,8 @@ inline constexpr float kBounceThreshold = 1.0f;
 // A fast body's sweep ignores what its probe sphere already overlaps by more than this fraction
 // of its radius: a blast sphere grown into the floor, a bullet born inside a wall.
 inline constexpr float kFastSkipFraction = 0.25f;
-// The moving set's tree is refitted between rebuilds; it is rebuilt after this many steps, or
-// when more than one entry in this many was added or removed since.
+// The moving set's tree, which only the queries read, is refitted between rebuilds; it is rebuilt
+// after this many steps, or when more than one entry in this many was added or removed since.
 inline constexpr int kRefitSteps = 8;
 inline constexpr int kRebuildChangeShare = 8;
 // ... or when a refit has grown its inner boxes by this much: bodies teleported or scattered.
@@ -156,9 +157,14 @@ struct PhysicsWorld::StepScratch {
   };
 
   std::vector<Motion> motions;
-  // Per moving collider: its body's index and its shape centre's offset from the body.
+  // Per moving collider: its body's index, its shape centre's offset from the body, its layer
+  // filter and the filter of what it may pair with.
   std::vector<int> proxyBody;
   std::vector<Vec3> proxyOffset;
+  std::vector<Bvh::Filter> proxyFilter;
+  std::vector<Bvh::Filter> proxyWanted;
+  // The moving colliders' broad-phase boxes that overlap, from GatherShapes until WriteBack.
+  OverlapSweep overlaps;
   // Per body, its moving colliders: bodyProxies[bodyFirst[i], bodyFirst[i + 1]).
   std::vector<int> bodyFirst;
   std::vector<int> bodyProxies;

@@ -51,7 +51,7 @@ void PhysicsWorld::SyncDynamicShapes(Bvh::Filter layers) {
     proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
     proxy.shapeAtPose = true;
   }
-  dynamics_.RefitTree();
+  movingTreeStale_ = true;
 }
 
 void PhysicsWorld::LayerChanged(GameObject& /*object*/) { layersStale_ = true; }
@@ -75,9 +75,11 @@ void PhysicsWorld::PrepareQueries(Bvh::Filter wanted) {
   // Only the layers a query looks at are read: most queries never see bullets or sensors, and
   // reading their transforms would cost more than the query.
   const Bvh::Filter missing = wanted & ~syncedLayers_;
-  if (missing == 0) return;
-  SyncDynamicShapes(missing);
-  syncedLayers_ |= missing;
+  if (missing != 0) {
+    SyncDynamicShapes(missing);
+    syncedLayers_ |= missing;
+  }
+  UpdateMovingTree();
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,

@@ -19,10 +19,10 @@ void PhysicsWorld::SimulationStep(float dt) {
   ++stepCount_;
   RefreshLayerFilters();
   RefreshStatics(false);
-  const bool rebuildMoving = MovingTreeDue();
-  if (rebuildMoving) CompactSet(dynamics_);
+  // Removed entries go when the moving tree is due for a rebuild anyway.
+  if (MovingTreeDue()) CompactSet(dynamics_);
   GatherBodies(dt);
-  GatherShapes(dt, rebuildMoving);
+  GatherShapes(dt);
   FindPairs();
   SolveVelocities(dt);
   MoveBodies(dt);
@@ -30,7 +30,8 @@ void PhysicsWorld::SimulationStep(float dt) {
   SweepFastBodies(dt);
   WriteBack();
   DetectTouches();
-  dynamics_.RefitTree();
+  ++stepsSinceMovingBuild_;
+  movingTreeStale_ = true;
   syncedFrame_ = world_.GetTime().FrameCount();
   syncedLayers_ = Bvh::kEveryItem;
   DispatchEvents();
