@@ -1,6 +1,9 @@
 #include "engine/physics/overlap_sweep.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
 
 namespace eng {
 namespace {
@@ -53,7 +56,6 @@ void OverlapSweep::Sort() {
 void OverlapSweep::Sweep() {
   pairs_.clear();
   // Held apart from the vectors, which the pushes would otherwise make the loop reread.
-  const Entry* const entries = entries_.data();
   const Filter* const filters = filters_.data();
   const Filter* const wanted = wanted_.data();
   const auto meet = [filters, wanted](int a, int b) {
@@ -63,6 +65,57 @@ void OverlapSweep::Sweep() {
   };
   const std::size_t count = entries_.size();
   std::size_t tests = 0;
+#if defined(__SSE2__)
+  // Four boxes at a time, from one array per bound. Three NaN boxes pad the arrays' ends: every
+  // comparison with them fails.
+  for (std::vector<float>& lanes : lanes_) {
+    lanes.resize(count + 3);
+    std::fill(lanes.begin() + static_cast<std::ptrdiff_t>(count), lanes.end(), std::nanf(""));
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const Entry& e = entries_[k];
+    lanes_[0][k] = e.low;
+    lanes_[1][k] = e.high;
+    lanes_[2][k] = e.low1;
+    lanes_[3][k] = e.high1;
+    lanes_[4][k] = e.low2;
+    lanes_[5][k] = e.high2;
+  }
+  const float* const low = lanes_[0].data();
+  const float* const high = lanes_[1].data();
+  const float* const low1 = lanes_[2].data();
+  const float* const high1 = lanes_[3].data();
+  const float* const low2 = lanes_[4].data();
+  const float* const high2 = lanes_[5].data();
+  for (std::size_t k = 0; k < count; ++k) {
+    const __m128 aLow = _mm_set1_ps(low[k]);
+    const __m128 aHigh = _mm_set1_ps(high[k]);
+    const __m128 aLow1 = _mm_set1_ps(low1[k]);
+    const __m128 aHigh1 = _mm_set1_ps(high1[k]);
+    const __m128 aLow2 = _mm_set1_ps(low2[k]);
+    const __m128 aHigh2 = _mm_set1_ps(high2[k]);
+    for (std::size_t m = k + 1; m < count; m += 4) {
+      // Those after a start no earlier: the lanes that start within a's end come first, and the
+      // first that starts past it ends the search.
+      const __m128 starts = _mm_cmple_ps(_mm_loadu_ps(low + m), aHigh);
+      const int started = _mm_movemask_ps(starts);
+      if (started == 0) break;
+      tests += 4;
+      __m128 overlap = _mm_and_ps(starts, _mm_cmpge_ps(_mm_loadu_ps(high + m), aLow));
+      overlap = _mm_and_ps(overlap, _mm_cmple_ps(_mm_loadu_ps(low1 + m), aHigh1));
+      overlap = _mm_and_ps(overlap, _mm_cmpge_ps(_mm_loadu_ps(high1 + m), aLow1));
+      overlap = _mm_and_ps(overlap, _mm_cmple_ps(_mm_loadu_ps(low2 + m), aHigh2));
+      overlap = _mm_and_ps(overlap, _mm_cmpge_ps(_mm_loadu_ps(high2 + m), aLow2));
+      for (unsigned mask = static_cast<unsigned>(_mm_movemask_ps(overlap)); mask != 0;
+           mask &= mask - 1) {
+        const int b = entries_[m + static_cast<std::size_t>(std::countr_zero(mask))].index;
+        if (meet(entries_[k].index, b)) pairs_.push_back({entries_[k].index, b});
+      }
+      if (started != 0xF) break;
+    }
+  }
+#else
+  const Entry* const entries = entries_.data();
   for (std::size_t k = 0; k < count; ++k) {
     const Entry a = entries[k];
     // Those after a start no earlier; the first to start past a's end ends the search.
@@ -74,6 +127,7 @@ void OverlapSweep::Sweep() {
     }
     tests += m - k - 1;
   }
+#endif
   tests_ = tests;
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/physics/aabb.h"
 
@@ -88,6 +93,8 @@ class OverlapSweep {
   int homeAxis_ = -1;
   std::size_t homeTests_ = 0;
   std::vector<Entry> entries_;
+  // The sorted entries' bounds, one array per bound, for the four-wide sweep.
+  std::array<std::vector<float>, 6> lanes_;
   std::vector<Filter> filters_;
   std::vector<Filter> wanted_;
   // The indices of the entries in the last sweep's order, and which were placed from it.
