@@ -19,6 +19,8 @@ struct ColliderProxy {
   GameObject* object = nullptr;
   Rigidbody* body = nullptr;
   WorldShape shape;
+  // The shape's bounds, except during a step, which grows a moving collider's to the ground it
+  // may cover.
   Aabb bounds;
   std::uint32_t id = 0;
   // The collider transform's pose version the shape was computed at.

@@ -34,13 +34,15 @@ void PhysicsWorld::GatherShapes(float dt) {
     s.proxyBody[i] = body;
     ++s.bodyFirst[static_cast<std::size_t>(body) + 1];
     const StepScratch::Motion& motion = s.motions[static_cast<std::size_t>(body)];
+    // Between steps a moving collider's bounds are its shape's.
+    Aabb here = proxy.bounds;
     if (!ShapeAtPose(proxy)) {
       proxy.shape = proxy.collider->ComputeWorldShape();
       proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
       proxy.shapeAtPose = true;
+      here = proxy.shape.Bounds();
     }
     s.proxyOffset[i] = proxy.shape.center - motion.position;
-    const Aabb here = proxy.shape.Bounds();
     Aabb reach = here;
     if (motion.fast) {
       const Aabb start = here.Translated(motion.sweepStart - motion.position);

@@ -1,6 +1,9 @@
 // Which pairs began touching in a step, and the notifications that tell their components.
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
@@ -11,21 +14,31 @@
 namespace eng {
 namespace {
 
-// The touches of a step come nearly in key order, where an insertion sort beats the general one;
-// long lists take the general one, whose worst case stays n log n.
-template <typename T, typename Less>
-void SortStably(std::vector<T>& items, Less less) {
-  constexpr std::size_t kInsertionLimit = 64;
-  if (items.size() > kInsertionLimit) {
-    std::stable_sort(items.begin(), items.end(), less);
+// Orders a step's touches by key, keeping the order they were found in among equal keys.
+// Short lists take an insertion sort; longer ones sort their keys with their places, which moves
+// no touch until each goes to its place once and takes no buffer from the heap.
+template <typename Touch>
+void SortTouchesByKey(std::vector<Touch>& touches,
+                      std::vector<std::pair<std::uint64_t, std::uint32_t>>& order,
+                      std::vector<Touch>& sorted) {
+  constexpr std::size_t kInsertionLimit = 16;
+  if (touches.size() <= kInsertionLimit) {
+    for (std::size_t i = 1; i < touches.size(); ++i) {
+      Touch moving = touches[i];
+      std::size_t at = i;
+      for (; at > 0 && moving.key < touches[at - 1].key; --at) touches[at] = touches[at - 1];
+      touches[at] = moving;
+    }
     return;
   }
-  for (std::size_t i = 1; i < items.size(); ++i) {
-    T moving = std::move(items[i]);
-    std::size_t at = i;
-    for (; at > 0 && less(moving, items[at - 1]); --at) items[at] = std::move(items[at - 1]);
-    items[at] = std::move(moving);
+  order.clear();
+  for (std::size_t i = 0; i < touches.size(); ++i) {
+    order.emplace_back(touches[i].key, static_cast<std::uint32_t>(i));
   }
+  std::sort(order.begin(), order.end());
+  sorted.clear();
+  for (const auto& entry : order) sorted.push_back(touches[entry.second]);
+  touches.swap(sorted);
 }
 
 // `switchedOff`: the object was switched off during the dispatch, and its enabled components
@@ -85,9 +98,7 @@ void PhysicsWorld::DetectTouches() {
     s.touches.push_back(
         {PairKey(a.id, b.id), pair.a, pair.b, pair.bStatic, sensor, contact.point, contact.normal});
   }
-  SortStably(s.touches, [](const StepScratch::Touch& x, const StepScratch::Touch& y) {
-    return x.key < y.key;
-  });
+  SortTouchesByKey(s.touches, s.touchOrder, s.sortedTouches);
   s.keys.clear();
   // Both lists are in key order: one walk along the old list finds which touches are new.
   auto before = touching_.begin();

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -183,6 +184,9 @@ struct PhysicsWorld::StepScratch {
   std::vector<SweepRange> sweepRanges;
   Strike strike;
   std::vector<Touch> touches;
+  // Room for sorting the touches: their keys with their places, and the sorted list.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> touchOrder;
+  std::vector<Touch> sortedTouches;
   std::vector<std::uint64_t> keys;
   std::vector<Event> events;
 
