@@ -98,6 +98,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
     staticTreeStale_ = true;
   } else {
     syncedFrame_ = -1;
+    movingTreeStale_ = true;  // the trigger flag is in the tree's filters
   }
 }
 

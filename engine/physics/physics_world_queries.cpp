@@ -47,11 +47,14 @@ void PhysicsWorld::SyncDynamicShapes(Bvh::Filter layers) {
     ColliderProxy& proxy = dynamics_[i];
     if ((ProxySet::FilterOf(proxy) & layers) == 0 || ShapeAtPose(proxy)) continue;
     proxy.shape = proxy.collider->ComputeWorldShape();
-    proxy.bounds = proxy.shape.Bounds();
+    const Aabb bounds = proxy.shape.Bounds();
     proxy.poseVersion = proxy.collider->GetTransform().PoseVersion();
     proxy.shapeAtPose = true;
+    // A transform written back with the position it had moves nothing in the tree.
+    if (SameBits(bounds.min, proxy.bounds.min) && SameBits(bounds.max, proxy.bounds.max)) continue;
+    proxy.bounds = bounds;
+    movingTreeStale_ = true;
   }
-  movingTreeStale_ = true;
 }
 
 void PhysicsWorld::LayerChanged(GameObject& /*object*/) { layersStale_ = true; }
@@ -61,6 +64,7 @@ void PhysicsWorld::RefreshLayerFilters() {
   statics_.RefitTree();
   // The moving set's filters come with its next refit or rebuild.
   syncedFrame_ = -1;
+  movingTreeStale_ = true;
   layersStale_ = false;
 }
 
