@@ -37,7 +37,9 @@ inline constexpr float kBounceThreshold = 1.0f;
 inline constexpr float kFastSkipFraction = 0.25f;
 // The moving set's tree, which only the queries read, is refitted between rebuilds; it is rebuilt
 // after this many steps, or when more than one entry in this many was added or removed since.
-inline constexpr int kRefitSteps = 8;
+// The looseness below is what mostly calls for a rebuild: a tree refitted as a crowd stays
+// together serves the queries as well as a new one.
+inline constexpr int kRefitSteps = 32;
 inline constexpr int kRebuildChangeShare = 8;
 // ... or when a refit has grown its inner boxes by this much: bodies teleported or scattered.
 inline constexpr float kMaxLooseness = 1.3f;
