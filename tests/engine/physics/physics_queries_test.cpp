@@ -148,6 +148,27 @@ TEST(PhysicsQueries, SwitchedOffCollidersLeaveAndComeBack) {
   EXPECT_EQ(scene.physics.ColliderCount(), 2u);
 }
 
+TEST(PhysicsQueries, ARestingSensorTurnedSolidIsSeenAtOnce) {
+  PhysicsScene scene;
+  GameObject& wall = scene.StaticBox("Wall", {0, 0, 10}, {4, 4, 1});
+  GameObject& gate = scene.Object("Gate", {0, 0, 5});
+  scene.Body(gate, 1.0f, false);
+  SphereCollider& sphere = gate.AddComponent<SphereCollider>();
+  sphere.SetTrigger(true);
+  RaycastHit hit;
+  scene.Frames(3);  // the moving tree is built with the gate as a trigger
+  ASSERT_TRUE(scene.physics.Raycast({}, Vec3::Forward(), hit));
+  EXPECT_EQ(hit.gameObject, &wall);
+  // Nothing moved, so no bounds changed; the tree's layer filters must still follow the flag.
+  sphere.SetTrigger(false);
+  ASSERT_TRUE(scene.physics.Raycast({}, Vec3::Forward(), hit));
+  EXPECT_EQ(hit.gameObject, &gate);
+  scene.Frames(1);
+  sphere.SetTrigger(true);
+  ASSERT_TRUE(scene.physics.Raycast({}, Vec3::Forward(), hit));
+  EXPECT_EQ(hit.gameObject, &wall);
+}
+
 TEST(PhysicsQueries, SeeBodiesWhereTheGameMovedThemAndShapesAsTheyAreNow) {
   PhysicsScene scene;
   GameObject& rocket = scene.Object("Rocket", {0, 0, 5}, nullptr, 0);
