@@ -20,8 +20,9 @@ namespace eng::physics_internal {
 // Broad-phase boxes are grown by this much, so that the pushes of the position pass and the
 // contact margin stay inside the pairs found before them.
 inline constexpr float kBroadMargin = 0.05f;
-// How far a moving collider may stray before its static partners are looked up again.
-inline constexpr float kStaticReachMargin = 1.0f;
+// How far a moving collider may stray before its static partners are looked up again: a fast
+// body covers a unit or two a step, and a list grown a little wider costs less than a look-up.
+inline constexpr float kStaticReachMargin = 2.0f;
 // Penetration left in place: a resting body stays this deep, and so keeps touching.
 inline constexpr float kSlop = 0.002f;
 // A fast body stops this far short of what it strikes.
