@@ -117,12 +117,18 @@ void PhysicsWorld::VisitSweepProbes(const Vec3& position, bool sensors, Visit&& 
       if (target.pair >= 0 && sensors && s.pairs[static_cast<std::size_t>(target.pair)].struck) {
         continue;
       }
-      WorldShape moved;
-      if (!target.isStatic) moved = s.ShapeAt(dynamics_, target.index);
-      const WorldShape& shape = target.isStatic ? statics_[target.index].shape : moved;
-      for (int p = 0; p < range.probeCount; ++p) {
-        const Probe& probe = range.probes[static_cast<std::size_t>(p)];
-        if (visit(range.proxy, target, shape, center + probe.offset, probe.radius)) break;
+      // A static target's shape is read in place; only a moving one's is made, where the step
+      // has it now.
+      const auto visitProbes = [&](const WorldShape& shape) {
+        for (int p = 0; p < range.probeCount; ++p) {
+          const Probe& probe = range.probes[static_cast<std::size_t>(p)];
+          if (visit(range.proxy, target, shape, center + probe.offset, probe.radius)) return;
+        }
+      };
+      if (target.isStatic) {
+        visitProbes(statics_[target.index].shape);
+      } else {
+        visitProbes(s.ShapeAt(dynamics_, target.index));
       }
     }
   }
