@@ -185,6 +185,8 @@ struct PhysicsWorld::StepScratch {
   std::vector<int> sweepCount;
   std::vector<SweepTarget> sweepTargets;
   std::vector<SweepRange> sweepRanges;
+  // The triggers among all the swept body's targets: with none, nothing is met on the way.
+  int sweepSensors = 0;
   Strike strike;
   std::vector<Touch> touches;
   std::vector<std::uint64_t> keys;

@@ -49,6 +49,7 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
   StepScratch& s = *scratch_;
   StepScratch::Motion& motion = s.motions[bodyIndex];
   s.sweepRanges.clear();
+  s.sweepSensors = 0;
   for (int k = s.bodyFirst[bodyIndex]; k < s.bodyFirst[bodyIndex + 1]; ++k) {
     const int proxy = s.bodyProxies[static_cast<std::size_t>(k)];
     if (dynamics_[proxy].trigger) continue;
@@ -57,6 +58,7 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
     range.first = s.sweepFirst[static_cast<std::size_t>(proxy)];
     range.count = s.sweepCount[static_cast<std::size_t>(proxy)];
     range.sensors = s.SensorsAmongSweepTargets(range.first, range.count);
+    s.sweepSensors += range.sensors;
     range.box = dynamics_[proxy].bounds;
     range.probeCount = ProbesOf(dynamics_[proxy].shape, range.probes);
     s.sweepRanges.push_back(range);
@@ -70,13 +72,13 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
     if (iteration > 0) WidenSweepTargets(position, remaining);
     const Vec3 direction = remaining / length;
     if (!FirstStrike(position, direction, length)) {
-      ReportCrossings(position, direction, length);
+      if (s.sweepSensors > 0) ReportCrossings(position, direction, length);
       position += remaining;
       break;
     }
     const StepScratch::Strike& struck = s.strike;
     const float advance = std::max(struck.hit.distance - kSkin, 0.0f);
-    ReportCrossings(position, direction, advance);
+    if (s.sweepSensors > 0) ReportCrossings(position, direction, advance);
     position += direction * advance;
     const ColliderProxy& mover = dynamics_[struck.proxy];
     const ColliderProxy& other =
@@ -193,7 +195,9 @@ void PhysicsWorld::WidenSweepTargets(const Vec3& position, const Vec3& remaining
     range.first = static_cast<int>(s.sweepTargets.size());
     AddSweepTargets(range.proxy, way);
     range.count = static_cast<int>(s.sweepTargets.size()) - range.first;
+    s.sweepSensors -= range.sensors;
     range.sensors = s.SensorsAmongSweepTargets(range.first, range.count);
+    s.sweepSensors += range.sensors;
     range.box = way;
   }
 }
