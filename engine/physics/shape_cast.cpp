@@ -203,8 +203,13 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
     // the full measure (normal, nearest point) is only for a start that overlaps.
     const Vec3 local = shape.ToBoxLocal(origin);
     const float lengthSq = (local - ClampToBox(local, shape.halfExtents)).SqrLength();
-    if (lengthSq > 0.0f && !(radius - std::sqrt(lengthSq) > 0.0f)) {
-      return SphereBox(shape, origin, local, radius, unitDirection, maxDistance, hit);
+    if (lengthSq > 0.0f) {
+      // DistanceToPoint measures a start outside the box the same way, to the bit.
+      const float overlap = radius - std::sqrt(lengthSq);
+      if (!(overlap > 0.0f)) {
+        return SphereBox(shape, origin, local, radius, unitDirection, maxDistance, hit);
+      }
+      if (overlap > skipDepth) return false;  // sunk too deep to be struck, whatever the motion
     }
   }
   if (shape.type != ShapeType::kBox && radius > 0.0f) {
