@@ -3,6 +3,7 @@
 // What the physics world's source files share: the step's tuning and its scratch state. Only
 // those files include it.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -66,6 +67,12 @@ inline bool SameBits(const Vec3& a, const Vec3& b) {
 
 inline bool InMask(std::uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }
 
+// A sphere a fast body's collider is swept as, at its offset from the collider's centre.
+struct SweepProbe {
+  Vec3 offset;
+  float radius = 0.0f;
+};
+
 }  // namespace eng::physics_internal
 
 namespace eng {
@@ -116,13 +123,16 @@ struct PhysicsWorld::StepScratch {
     int pair = -1;        // the pair in the step's list, when it was made for this target
     bool sensor = false;  // a trigger: met on the way, never struck
   };
-  // One moving collider of the body being swept: where its targets lie in sweepTargets, and the
-  // box they were gathered in.
+  // One moving collider of the body being swept: where its targets lie in sweepTargets, how many
+  // of them are triggers, the box they were gathered in and the collider's probes.
   struct SweepRange {
     int proxy = 0;
     int first = 0;
     int count = 0;
+    int sensors = 0;
     Aabb box;
+    std::array<physics_internal::SweepProbe, 3> probes;
+    int probeCount = 0;
   };
   struct Strike {
     int proxy = -1;
@@ -185,6 +195,8 @@ struct PhysicsWorld::StepScratch {
   std::vector<int> sweepCount;
   std::vector<SweepTarget> sweepTargets;
   std::vector<SweepRange> sweepRanges;
+  // The triggers among all the swept body's targets: with none, nothing is met on the way.
+  int sweepSensors = 0;
   Strike strike;
   std::vector<Touch> touches;
   // Room for sorting the touches: their keys with their places, and the sorted list.
@@ -199,6 +211,13 @@ struct PhysicsWorld::StepScratch {
         motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])].position +
         proxyOffset[static_cast<std::size_t>(proxy)];
     return shape;
+  }
+  int SensorsAmongSweepTargets(int first, int count) const {
+    int sensors = 0;
+    for (int t = first; t < first + count; ++t) {
+      sensors += sweepTargets[static_cast<std::size_t>(t)].sensor ? 1 : 0;
+    }
+    return sensors;
   }
   Motion& MotionOf(int proxy) {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];

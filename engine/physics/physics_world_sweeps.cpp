@@ -13,10 +13,7 @@ namespace {
 // Spheres a fast body's collider is swept as: the sphere itself, a capsule's end spheres (and its
 // middle when the ends leave a gap), a box's inscribed sphere. Thin walls cannot slip between
 // them, though a box or capsule may stop with its edge a little into what it struck.
-struct Probe {
-  Vec3 offset;
-  float radius = 0.0f;
-};
+using Probe = physics_internal::SweepProbe;
 
 int ProbesOf(const WorldShape& shape, std::array<Probe, 3>& probes) {
   switch (shape.type) {
@@ -52,27 +49,36 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
   StepScratch& s = *scratch_;
   StepScratch::Motion& motion = s.motions[bodyIndex];
   s.sweepRanges.clear();
+  s.sweepSensors = 0;
   for (int k = s.bodyFirst[bodyIndex]; k < s.bodyFirst[bodyIndex + 1]; ++k) {
     const int proxy = s.bodyProxies[static_cast<std::size_t>(k)];
     if (dynamics_[proxy].trigger) continue;
-    s.sweepRanges.push_back({proxy, s.sweepFirst[static_cast<std::size_t>(proxy)],
-                             s.sweepCount[static_cast<std::size_t>(proxy)],
-                             dynamics_[proxy].bounds});
+    StepScratch::SweepRange range;
+    range.proxy = proxy;
+    range.first = s.sweepFirst[static_cast<std::size_t>(proxy)];
+    range.count = s.sweepCount[static_cast<std::size_t>(proxy)];
+    range.sensors = s.SensorsAmongSweepTargets(range.first, range.count);
+    s.sweepSensors += range.sensors;
+    range.box = dynamics_[proxy].bounds;
+    range.probeCount = ProbesOf(dynamics_[proxy].shape, range.probes);
+    s.sweepRanges.push_back(range);
   }
   Vec3 position = motion.sweepStart;
   Vec3 remaining = motion.position + motion.velocity * dt - position;
   for (int iteration = 0; iteration < kSweepIterations; ++iteration) {
     const float length = remaining.Length();
     if (length < 1e-6f) break;
+    // Only a way that goes on needs what lies along it: most strikes stop the body dead.
+    if (iteration > 0) WidenSweepTargets(position, remaining);
     const Vec3 direction = remaining / length;
     if (!FirstStrike(position, direction, length)) {
-      ReportCrossings(position, direction, length);
+      if (s.sweepSensors > 0) ReportCrossings(position, direction, length);
       position += remaining;
       break;
     }
     const StepScratch::Strike& struck = s.strike;
     const float advance = std::max(struck.hit.distance - kSkin, 0.0f);
-    ReportCrossings(position, direction, advance);
+    if (s.sweepSensors > 0) ReportCrossings(position, direction, advance);
     position += direction * advance;
     const ColliderProxy& mover = dynamics_[struck.proxy];
     const ColliderProxy& other =
@@ -97,7 +103,6 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
     const float into = Vec3::Dot(rest, normal);
     if (into < 0.0f) rest -= normal * into;
     remaining = rest;
-    if (iteration + 1 < kSweepIterations) WidenSweepTargets(position, remaining);
   }
   motion.position = position;
 }
@@ -106,8 +111,7 @@ template <typename Visit>
 void PhysicsWorld::VisitSweepProbes(const Vec3& position, bool sensors, Visit&& visit) {
   StepScratch& s = *scratch_;
   for (const StepScratch::SweepRange& range : s.sweepRanges) {
-    std::array<Probe, 3> probes;
-    const int probeCount = ProbesOf(dynamics_[range.proxy].shape, probes);
+    if ((sensors ? range.sensors : range.count - range.sensors) == 0) continue;
     const Vec3 center = position + s.proxyOffset[static_cast<std::size_t>(range.proxy)];
     for (int t = range.first; t < range.first + range.count; ++t) {
       const StepScratch::SweepTarget target = s.sweepTargets[static_cast<std::size_t>(t)];
@@ -115,11 +119,18 @@ void PhysicsWorld::VisitSweepProbes(const Vec3& position, bool sensors, Visit&& 
       if (target.pair >= 0 && sensors && s.pairs[static_cast<std::size_t>(target.pair)].struck) {
         continue;
       }
-      const WorldShape shape =
-          target.isStatic ? statics_[target.index].shape : s.ShapeAt(dynamics_, target.index);
-      for (int p = 0; p < probeCount; ++p) {
-        const Probe& probe = probes[static_cast<std::size_t>(p)];
-        if (visit(range.proxy, target, shape, center + probe.offset, probe.radius)) break;
+      // A static target's shape is read in place; only a moving one's is made, where the step
+      // has it now.
+      const auto visitProbes = [&](const WorldShape& shape) {
+        for (int p = 0; p < range.probeCount; ++p) {
+          const Probe& probe = range.probes[static_cast<std::size_t>(p)];
+          if (visit(range.proxy, target, shape, center + probe.offset, probe.radius)) return;
+        }
+      };
+      if (target.isStatic) {
+        visitProbes(statics_[target.index].shape);
+      } else {
+        visitProbes(s.ShapeAt(dynamics_, target.index));
       }
     }
   }
@@ -184,6 +195,9 @@ void PhysicsWorld::WidenSweepTargets(const Vec3& position, const Vec3& remaining
     range.first = static_cast<int>(s.sweepTargets.size());
     AddSweepTargets(range.proxy, way);
     range.count = static_cast<int>(s.sweepTargets.size()) - range.first;
+    s.sweepSensors -= range.sensors;
+    range.sensors = s.SensorsAmongSweepTargets(range.first, range.count);
+    s.sweepSensors += range.sensors;
     range.box = way;
   }
 }

@@ -119,9 +119,7 @@ bool SphereBox(const WorldShape& box, const Vec3& origin, const Vec3& localOrigi
   const float tEntry = tSlab > 0.0f ? tSlab : 0.0f;
   const Vec3 entry = localOrigin + localDirection * tEntry;
   int outside = 0;
-  Vec3 side;
   for (int i = 0; i < 3; ++i) {
-    side[i] = entry[i] >= 0.0f ? 1.0f : -1.0f;
     if (std::fabs(entry[i]) > half[i]) ++outside;
   }
   Vec3 localNormal;
@@ -131,6 +129,8 @@ bool SphereBox(const WorldShape& box, const Vec3& origin, const Vec3& localOrigi
     t = tEntry;
     localNormal[axis] = localDirection[axis] > 0.0f ? -1.0f : 1.0f;
   } else {
+    Vec3 side;
+    for (int i = 0; i < 3; ++i) side[i] = entry[i] >= 0.0f ? 1.0f : -1.0f;
     for (int along = 0; along < 3; ++along) {
       // The edge runs along `along`; it borders the entry region when the other axes are out.
       bool borders = true;
@@ -203,8 +203,20 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
     // the full measure (normal, nearest point) is only for a start that overlaps.
     const Vec3 local = shape.ToBoxLocal(origin);
     const float lengthSq = (local - ClampToBox(local, shape.halfExtents)).SqrLength();
-    if (lengthSq > 0.0f && !(radius - std::sqrt(lengthSq) > 0.0f)) {
-      return SphereBox(shape, origin, local, radius, unitDirection, maxDistance, hit);
+    if (lengthSq > 0.0f) {
+      // DistanceToPoint measures a start outside the box the same way, to the bit.
+      const float overlap = radius - std::sqrt(lengthSq);
+      if (!(overlap > 0.0f)) {
+        return SphereBox(shape, origin, local, radius, unitDirection, maxDistance, hit);
+      }
+      if (overlap > skipDepth) return false;  // sunk too deep to be struck, whatever the motion
+    }
+  }
+  if (shape.type != ShapeType::kBox && radius > 0.0f) {
+    // Likewise a sweep that starts clear of a sphere or capsule needs only the start's distance.
+    const float distance = RoundDistanceToPoint(shape, origin);
+    if (!(radius - distance > 0.0f)) {
+      return StrikeRound(shape, origin, radius, unitDirection, maxDistance, hit);
     }
   }
   const PointDistance start = DistanceToPoint(shape, origin);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,116 @@ INSTANTIATE_TEST_SUITE_P(
                     ArenaCase{"Down10At40", 40.0f, 10.0f}, ArenaCase{"Down35At80", 80.0f, 35.0f},
                     ArenaCase{"Up8At40", 40.0f, -8.0f}),
     [](const testing::TestParamInfo<ArenaCase>& info) { return info.param.name; });
+
+// Folds values into a 64-bit FNV-1a hash, floats by their bits.
+class RunHash {
+ public:
+  void Add(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+      hash_ = (hash_ ^ ((value >> (8 * i)) & 0xffu)) * 0x100000001b3ULL;
+    }
+  }
+  void Add(const Vec3& v) {
+    for (int axis = 0; axis < 3; ++axis) Add(std::bit_cast<std::uint32_t>(v[axis]));
+  }
+  std::uint64_t Value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// The sweeps' shortcuts must leave every step exactly as it was: the same strikes and crossings,
+// reported in the same order with the same points and normals, and every body ending its step on
+// the same bits. The arena above, with trigger gates standing in the way and fast spheres,
+// capsules and boxes bouncing through it for two seconds, is folded into one hash recorded from
+// the plain sweep. A change to what the physics computes changes the hash too: record it anew
+// only for a change meant to alter the game.
+TEST(FastBodyArenaRun, StrikesCrossingsAndEndsMatchTheRecordedRun) {
+  PhysicsScene scene(50);
+  Random random(77);
+  BuildArena(scene, random);
+  std::map<const Collider*, std::uint64_t> ids;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> log;  // (receiver, other) in report order
+  std::vector<Contact> strikes;
+  const auto watch = [&](GameObject& object) {
+    ContactRecorder& recorder = object.AddComponent<ContactRecorder>();
+    const std::uint64_t self = ids.size() + 1;
+    ids[object.GetComponent<Collider>()] = self;
+    recorder.onContact = [&, self](const Contact& contact) {
+      log.emplace_back(self, ids[contact.collider]);
+      strikes.push_back(contact);
+    };
+    recorder.onSensor = [&, self](Collider& other) { log.emplace_back(self, ids[&other]); };
+  };
+  for (int i = 0; i < 24; ++i) {
+    const Vec3 center{random.Range(-26.0f, 26.0f), 1.5f, random.Range(-26.0f, 26.0f)};
+    GameObject& gate = scene.StaticBox("Gate", center, {random.Range(1.0f, 6.0f), 3, 0.2f},
+                                       {0, random.Range(0.0f, 180.0f), 0}, 12);
+    gate.GetComponent<Collider>()->SetTrigger(true);
+    watch(gate);
+  }
+  for (int i = 0; i < 8; ++i) {  // round sensors, a few of them carried by slow bodies
+    GameObject& zone = scene.Object(
+        "Zone",
+        {random.Range(-26.0f, 26.0f), random.Range(0.5f, 2.0f), random.Range(-26.0f, 26.0f)},
+        nullptr, 12);
+    SphereCollider& sphere = zone.AddComponent<SphereCollider>();
+    sphere.SetRadius(random.Range(0.3f, 1.5f));
+    sphere.SetTrigger(true);
+    if (i % 2 == 0) scene.Body(zone, 1.0f, false).SetVelocity({random.Range(-2.0f, 2.0f), 0, 0});
+    watch(zone);
+  }
+  scene.Frames(10);
+  std::vector<Rigidbody*> movers;
+  for (int i = 0; i < 120; ++i) {
+    Vec3 start;
+    do {
+      start = {random.Range(-28.0f, 28.0f), random.Range(0.4f, 2.5f), random.Range(-28.0f, 28.0f)};
+    } while (!scene.physics.OverlapSphere(start, 0.6f, kSceneryMask).empty());
+    GameObject& mover = scene.Object("Mover", start, nullptr, kBallLayer);
+    Rigidbody& body = scene.Body(mover, 0.01f, i % 5 == 0);
+    body.SetFast(true);
+    Collider* collider = nullptr;
+    if (i % 6 == 1) {
+      CapsuleCollider& capsule = mover.AddComponent<CapsuleCollider>();
+      capsule.SetRadius(0.15f);
+      capsule.SetHeight(i % 12 == 1 ? 0.8f : 0.4f);  // end spheres apart, and overlapping
+      collider = &capsule;
+    } else if (i % 6 == 3) {
+      BoxCollider& box = mover.AddComponent<BoxCollider>();
+      box.SetSize({0.3f, 0.2f, 0.4f});
+      collider = &box;
+    } else {
+      SphereCollider& sphere = mover.AddComponent<SphereCollider>();
+      sphere.SetRadius(random.Range(0.05f, 0.3f));
+      collider = &sphere;
+    }
+    collider->SetBounciness(random.Range(0.0f, 1.0f));
+    collider->SetFriction(random.Range(0.0f, 0.6f));
+    watch(mover);
+    const Quat aim = Quat::Euler(random.Range(-20.0f, 30.0f), random.Range(0.0f, 360.0f), 0);
+    body.SetVelocity(aim * Vec3::Forward() * random.Range(20.0f, 120.0f));
+    movers.push_back(&body);
+  }
+  RunHash hash;
+  for (int step = 0; step < 100; ++step) {
+    scene.Frames(1);
+    for (const Rigidbody* body : movers) {
+      hash.Add(body->Position());
+      hash.Add(body->Velocity());
+    }
+  }
+  for (const auto& [receiver, other] : log) hash.Add(receiver << 32 | other);
+  for (const Contact& strike : strikes) {
+    hash.Add(strike.point);
+    hash.Add(strike.normal);
+    hash.Add(strike.relativeVelocity);
+  }
+  // Enough of each kind of report that the hash covers the paths it guards.
+  EXPECT_GT(strikes.size(), 300u);
+  EXPECT_GT(log.size() - strikes.size(), 100u);
+  EXPECT_EQ(hash.Value(), 0x521d3d0575a0c8d1ULL);
+}
 
 }  // namespace
 }  // namespace eng

@@ -410,6 +410,46 @@ TEST(RaycastShape, MatchesAZeroRadiusSweepToTheBit) {
   EXPECT_GT(struck, 300);
 }
 
+// A sweep decides an overlapped start from the start's distance alone, by a shorter way than the
+// full measure where it can: the decision, and the hit at distance 0, must be the full measure's
+// to the bit. Starts are spread from inside the shapes to just clear of them.
+TEST(SpherecastShape, DecidesAnOverlappedStartAsTheFullMeasureDoes) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  std::mt19937 random(4321);
+  std::uniform_real_distribution<float> coordinate(-2.5f, 2.5f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> share(0.0f, 1.0f);
+  int skipped = 0;
+  int struck = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const WorldShape shape = RandomShape(random);
+    const Vec3 origin =
+        shape.center + Vec3{coordinate(random), coordinate(random), coordinate(random)};
+    const Vec3 direction = Vec3{unit(random), unit(random), unit(random)}.Normalized();
+    const float radius = 0.05f + share(random);
+    const float skipDepth = i % 3 == 0 ? 0.0f : share(random) * radius;
+    const PointDistance start = DistanceToPoint(shape, origin);
+    const float overlap = radius - start.distance;
+    if (!(overlap > 0.0f)) continue;  // a clear start: the strike itself decides
+    ShapeHit hit;
+    const bool hits = SpherecastShape(shape, origin, radius, direction, 4.0f, hit, skipDepth);
+    const bool expected = overlap <= skipDepth && Vec3::Dot(direction, start.normal) < 0.0f;
+    ASSERT_EQ(hits, expected) << "case " << i;
+    if (!hits) {
+      ++skipped;
+      continue;
+    }
+    ++struck;
+    EXPECT_EQ(bits(hit.distance), bits(0.0f)) << "case " << i;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(bits(hit.normal[axis]), bits(start.normal[axis])) << "case " << i;
+      EXPECT_EQ(bits(hit.point[axis]), bits(start.closest[axis])) << "case " << i;
+    }
+  }
+  EXPECT_GT(skipped, 400);
+  EXPECT_GT(struck, 50);
+}
+
 TEST(RaycastShape, SweepStrikesAShallowOverlapItMovesInto) {
   // The physics step tolerates a little overlap (a body resting in its skin) and must not let
   // the body sink on; deeper overlaps are skipped.
