@@ -29,6 +29,7 @@ constexpr int kMaxExactPower = 22;
 // parser then decides.
 constexpr int kMaxExponentDigits = 5;
 constexpr std::size_t kNumberBuffer = 64;
+constexpr std::size_t kUsualArrayLength = 4;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -171,6 +172,8 @@ bool PlainJsonParser::Array(json& out, int depth) {
   json::array_t& items = out.get_ref<json::array_t&>();
   SkipSpace();
   if (Take(']')) return true;
+  // Most arrays in content are vectors and colours: one allocation instead of three growths.
+  items.reserve(kUsualArrayLength);
   while (true) {
     if (!Value(items.emplace_back(), depth)) return false;
     SkipSpace();
