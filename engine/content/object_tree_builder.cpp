@@ -139,6 +139,7 @@ bool ObjectTreeBuilder::BuildTemplate(const json& document, const std::string& f
 bool ObjectTreeBuilder::BuildChildren(const json& list, std::string_view key, GameObject& parent,
                                       const Where& where, int childDepth) {
   if (!list.is_array()) return Fail(where, Field(key, "expected an array of objects"));
+  parent.GetTransform().ReserveChildren(parent.GetTransform().Children().size() + list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     GameObject& child = parent.GetTransform().AddChild(std::make_unique<GameObject>());
     if (!FillObject(list[i], child, *where.file, where.path, i, childDepth)) return false;
@@ -317,7 +318,9 @@ void ObjectTreeBuilder::CopyInto(const GameObject& source, GameObject& target) {
   to.SetLocalPosition(from.LocalPosition());
   to.SetLocalRotation(from.LocalRotation());
   to.SetLocalScale(from.LocalScale());
+  target.ReserveComponents(source.Components().size());
   for (const auto& component : source.Components()) target.AddComponent(component->Clone());
+  to.ReserveChildren(from.Children().size());
   for (int i = 0; i < from.ChildCount(); ++i) {
     GameObject& child = to.AddChild(std::make_unique<GameObject>());
     CopyInto(from.Child(i)->Owner(), child);
@@ -447,6 +450,7 @@ std::type_index ObjectTreeBuilder::TypeOf(const ComponentRegistry::TypeInfo& typ
 bool ObjectTreeBuilder::BuildComponents(const json& list, std::string_view key, GameObject& object,
                                         const Where& where) {
   if (!list.is_array()) return Fail(where, Field(key, "expected an array of components"));
+  object.ReserveComponents(object.Components().size() + list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (!BuildComponent(list[i], i, object, where)) return false;
   }
