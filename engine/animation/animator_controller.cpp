@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/plain_json_parser.h"
+
 namespace eng {
 namespace {
 
@@ -362,7 +364,7 @@ int AnimatorController::FindState(std::string_view stateName) const {
 bool ParseAnimatorController(std::string_view text, AnimatorController& out, std::string& error) {
   json document;
   try {
-    document = json::parse(text);
+    if (!PlainJsonParser::Parse(text, document)) document = json::parse(text);
   } catch (const json::parse_error& failure) {
     // The parser's message carries the line and column.
     error = failure.what();

@@ -233,7 +233,8 @@ void OpenAlDevice::MakeCurrent() const {
 
 int OpenAlDevice::AddClip(const SoundClip& clip) {
   MakeCurrent();
-  std::vector<std::int16_t> samples(clip.samples.size());
+  // A silent clip has no samples: its length of zeroes is uploaded.
+  std::vector<std::int16_t> samples(clip.Frames());
   std::transform(clip.samples.begin(), clip.samples.end(), samples.begin(), [](float sample) {
     return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
   });

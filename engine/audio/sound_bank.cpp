@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/audio/synthesizer.h"
+#include "engine/content/plain_json_parser.h"
 
 namespace eng {
 
@@ -13,7 +14,9 @@ std::optional<SoundPatch> LoadSoundPatchFile(const std::filesystem::path& file,
   std::ifstream in(file, std::ios::binary);
   if (!in) return (error = "cannot be read", std::nullopt);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json document;
+  if (!PlainJsonParser::Parse(text, document))
+    document = nlohmann::json::parse(text, nullptr, false);
   if (document.is_discarded()) return (error = "is not valid JSON", std::nullopt);
   return ParseSoundPatch(document, file.stem().string(), error);
 }

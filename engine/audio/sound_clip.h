@@ -1,17 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {
 
-// One rendered sound: mono samples in [-1, 1] at `sampleRate` frames per second.
+// One sound at `sampleRate` frames per second: rendered, its mono samples in [-1, 1]; silent, only
+// its length. An output that only keeps time reads nothing but the length, and writing out a long
+// clip's zeroes cost more than all the rest of loading its bank.
 struct SoundClip {
   int sampleRate = 48000;
   std::vector<float> samples;
+  // The length of a clip without samples; unused once it has some.
+  std::size_t silentFrames = 0;
 
+  std::size_t Frames() const { return samples.empty() ? silentFrames : samples.size(); }
   float Seconds() const {
-    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
-                          : 0.0f;
+    return sampleRate > 0 ? static_cast<float>(Frames()) / static_cast<float>(sampleRate) : 0.0f;
   }
   // The largest absolute sample; 0 for a silent or empty clip.
   float Peak() const {

@@ -126,12 +126,13 @@ void AddStrike(const SoundLayer& layer, int strike, NoiseSource& noise, int samp
 SoundClip SilentClip(const SoundPatch& patch, int sampleRate) {
   SoundClip clip;
   clip.sampleRate = sampleRate;
-  clip.samples.assign(static_cast<std::size_t>(std::llround(patch.duration * sampleRate)), 0.0f);
+  clip.silentFrames = static_cast<std::size_t>(std::llround(patch.duration * sampleRate));
   return clip;
 }
 
 SoundClip Synthesize(const SoundPatch& patch, int sampleRate) {
   SoundClip clip = SilentClip(patch, sampleRate);
+  clip.samples.assign(clip.silentFrames, 0.0f);
   for (std::size_t index = 0; index < patch.layers.size(); ++index) {
     const SoundLayer& layer = patch.layers[index];
     NoiseSource noise(Seed(patch.name, index));

@@ -10,7 +10,7 @@ namespace eng {
 // comes from a generator seeded by the sound's name and the layer's place: the same patch
 // always renders the same samples, whatever else was rendered before.
 SoundClip Synthesize(const SoundPatch& patch, int sampleRate = 48000);
-// A clip of silence exactly as long as Synthesize renders the patch.
+// A silent clip exactly as long as Synthesize renders the patch; it keeps no samples.
 SoundClip SilentClip(const SoundPatch& patch, int sampleRate = 48000);
 
 }  // namespace eng

@@ -15,7 +15,7 @@ void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::string EncodeWav(const SoundClip& clip) {
-  const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+  const auto dataBytes = static_cast<std::uint32_t>(clip.Frames() * 2);
   const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
   std::string out = "RIFF";
   PutLittleEndian(out, 36 + dataBytes, 4);
@@ -34,6 +34,8 @@ std::string EncodeWav(const SoundClip& clip) {
         static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
     PutLittleEndian(out, static_cast<std::uint16_t>(value), 2);
   }
+  // A silent clip keeps no samples, only its length.
+  out.resize(out.size() + 2 * (clip.Frames() - clip.samples.size()), '\0');
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/content/plain_json_parser.h"
+
 namespace eng {
 namespace {
 
@@ -74,12 +76,18 @@ std::string ReasonOf(const nlohmann::json::parse_error& fault) {
 
 bool ParseJsonText(std::string_view text, const std::string& label, nlohmann::json& out,
                    std::string& error) {
-  if (const std::size_t deep = FindTooDeep(text); deep != std::string_view::npos) {
-    error =
-        At(label, text, deep) + "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
-    return false;
-  }
   try {
+    // Content files are plain JSON: the quick reader takes them, and leaves anything else (every
+    // fault included) to the checks and the general parser below, which say what is wrong.
+    if (nlohmann::json plain; PlainJsonParser::Parse(text, plain)) {
+      out = std::move(plain);
+      return true;
+    }
+    if (const std::size_t deep = FindTooDeep(text); deep != std::string_view::npos) {
+      error = At(label, text, deep) + "nested deeper than " + std::to_string(kMaxJsonNesting) +
+              " levels";
+      return false;
+    }
     out = nlohmann::json::parse(text.begin(), text.end());
     return true;
   } catch (const nlohmann::json::parse_error& fault) {

@@ -97,9 +97,26 @@ std::filesystem::path ObjectTreeBuilder::TemplateFile(std::string_view resourceP
   return resourcesRoot_ / (std::string(resourcePath) + ".json");
 }
 
+std::string ObjectTreeBuilder::Where::Path() const {
+  std::string path = above != nullptr ? above->Path() : std::string();
+  switch (step) {
+    case Step::kSame:
+      return path;
+    case Step::kIndex:
+      return JoinPath(path, "#" + std::to_string(index));
+    case Step::kName:
+      return JoinPath(path, name);
+  }
+  return path;
+}
+
+std::string ObjectTreeBuilder::Where::Context() const {
+  return override ? "override " + std::to_string(*override) + ": " : std::string();
+}
+
 bool ObjectTreeBuilder::Fail(const Where& where, std::string_view what) {
   error_ =
-      *where.file + ": object " + Quoted(where.path) + ": " + where.context + std::string(what);
+      *where.file + ": object " + Quoted(where.Path()) + ": " + where.Context() + std::string(what);
   return false;
 }
 
@@ -121,7 +138,7 @@ bool ObjectTreeBuilder::BuildScene(const json& document, const std::string& file
   if (!objects->is_array()) return FailFile(file, Field("objects", "expected an array of objects"));
   for (std::size_t i = 0; i < objects->size(); ++i) {
     GameObject& object = holder.GetTransform().AddChild(std::make_unique<GameObject>());
-    if (!FillObject((*objects)[i], object, file, "", i, 0)) return false;
+    if (!FillObject((*objects)[i], object, file, nullptr, i, 0)) return false;
   }
   return true;
 }
@@ -129,7 +146,7 @@ bool ObjectTreeBuilder::BuildScene(const json& document, const std::string& file
 bool ObjectTreeBuilder::BuildTemplate(const json& document, const std::string& file,
                                       const std::string& resourcePath, GameObject& root) {
   if (!resourcePath.empty()) chain_.push_back(resourcePath);
-  const bool built = FillObject(document, root, file, "", 0, 0);
+  const bool built = FillObject(document, root, file, nullptr, 0, 0);
   if (!resourcePath.empty()) chain_.pop_back();
   return built;
 }
@@ -139,17 +156,18 @@ bool ObjectTreeBuilder::BuildTemplate(const json& document, const std::string& f
 bool ObjectTreeBuilder::BuildChildren(const json& list, std::string_view key, GameObject& parent,
                                       const Where& where, int childDepth) {
   if (!list.is_array()) return Fail(where, Field(key, "expected an array of objects"));
+  parent.GetTransform().ReserveChildren(parent.GetTransform().Children().size() + list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     GameObject& child = parent.GetTransform().AddChild(std::make_unique<GameObject>());
-    if (!FillObject(list[i], child, *where.file, where.path, i, childDepth)) return false;
+    if (!FillObject(list[i], child, *where.file, &where, i, childDepth)) return false;
   }
   return true;
 }
 
 bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const std::string& file,
-                                   const std::string& parentPath, std::size_t index, int depth) {
+                                   const Where* above, std::size_t index, int depth) {
   // Until its name is read, an object is known by its place among its siblings.
-  Where where{&file, JoinPath(parentPath, "#" + std::to_string(index)), {}};
+  Where where{&file, above, Where::Step::kIndex, index, {}, {}};
   if (depth >= kMaxDepth) {
     return Fail(where, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
   }
@@ -157,8 +175,7 @@ bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const s
     return Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one load");
   }
   if (!node.is_object()) return Fail(where, "expected a JSON object");
-  if (node.contains("template"))
-    return FillPlacement(node, object, std::move(where), parentPath, depth);
+  if (node.contains("template")) return FillPlacement(node, object, where, depth);
 
   const auto nameValue = node.find("name");
   if (nameValue == node.end()) return Fail(where, "missing \"name\"");
@@ -166,8 +183,9 @@ bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const s
   if (!ReadName(*nameValue, name)) {
     return Fail(where, Field("name", "expected a non-empty string without '/'"));
   }
-  where.path = JoinPath(parentPath, name);
   object.SetName(std::move(name));
+  where.step = Where::Step::kName;
+  where.name = object.Name();
   if (const std::string* key = UnknownKey(node, kObjectKeys)) {
     return Fail(where, "unknown key " + Quoted(*key));
   }
@@ -221,15 +239,16 @@ bool ObjectTreeBuilder::ApplyObjectFields(const json& node, GameObject& object,
 
 // --- Placed templates ---
 
-bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Where where,
-                                      const std::string& parentPath, int depth) {
+bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Where& where,
+                                      int depth) {
   std::string name;
   const auto nameValue = node.find("name");
   if (nameValue != node.end()) {
     if (!ReadName(*nameValue, name)) {
       return Fail(where, Field("name", "expected a non-empty string without '/'"));
     }
-    where.path = JoinPath(parentPath, name);
+    where.step = Where::Step::kName;
+    where.name = name;
   }
   if (const std::string* key = UnknownKey(node, kPlacementKeys)) {
     return Fail(where, "unknown key " + Quoted(*key) + " (a placed template takes \"overrides\")");
@@ -253,11 +272,10 @@ bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Wher
     return Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one load");
   }
   CopyInto(*source->root, object);
-  if (name.empty()) {
-    where.path = JoinPath(parentPath, object.Name());
-  } else {
-    object.SetName(std::move(name));
-  }
+  // Unnamed, the copy goes by its template's root name.
+  if (!name.empty()) object.SetName(std::move(name));
+  where.step = Where::Step::kName;
+  where.name = object.Name();
   if (!ApplyObjectFields(node, object, where)) return false;
 
   const auto overrides = node.find("overrides");
@@ -317,7 +335,9 @@ void ObjectTreeBuilder::CopyInto(const GameObject& source, GameObject& target) {
   to.SetLocalPosition(from.LocalPosition());
   to.SetLocalRotation(from.LocalRotation());
   to.SetLocalScale(from.LocalScale());
+  target.ReserveComponents(source.Components().size());
   for (const auto& component : source.Components()) target.AddComponent(component->Clone());
+  to.ReserveChildren(from.Children().size());
   for (int i = 0; i < from.ChildCount(); ++i) {
     GameObject& child = to.AddChild(std::make_unique<GameObject>());
     CopyInto(from.Child(i)->Owner(), child);
@@ -344,8 +364,8 @@ GameObject* ObjectTreeBuilder::Resolve(GameObject& placed, std::string_view path
     }
     if (found == nullptr) return nullptr;
     if (matches > 1) {
-      const std::string message = *where.file + ": object " + Quoted(where.path) + ": " +
-                                  where.context + "path step " + Quoted(step) + " matches " +
+      const std::string message = *where.file + ": object " + Quoted(where.Path()) + ": " +
+                                  where.Context() + "path step " + Quoted(step) + " matches " +
                                   std::to_string(matches) + " children; the first is used";
       log_.WarningOnce(message, message);
     }
@@ -357,7 +377,7 @@ GameObject* ObjectTreeBuilder::Resolve(GameObject& placed, std::string_view path
 
 bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, GameObject& placed,
                                       const Where& placedWhere, int placedDepth) {
-  Where where{placedWhere.file, placedWhere.path, "override " + std::to_string(index) + ": "};
+  Where where{placedWhere.file, &placedWhere, Where::Step::kSame, 0, {}, index};
   if (!entry.is_object()) return Fail(where, "expected a JSON object");
   if (const std::string* key = UnknownKey(entry, kOverrideKeys)) {
     return Fail(where, "unknown key " + Quoted(*key));
@@ -373,7 +393,10 @@ bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, Game
     return Fail(where,
                 Field("path", Quoted(path) + " names no object below " + Quoted(placed.Name())));
   }
-  if (!path.empty()) where.path = JoinPath(placedWhere.path, path);
+  if (!path.empty()) {
+    where.step = Where::Step::kName;
+    where.name = path;
+  }
 
   if (!entry.contains("component")) {
     for (const std::string_view key : {"index", "fields"}) {
@@ -387,7 +410,7 @@ bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, Game
     if (!BuildComponents(*added, "addComponents", *target, where)) return false;
   }
   if (const auto added = entry.find("addChildren"); added != entry.end()) {
-    where.context.clear();
+    where.override.reset();
     if (!BuildChildren(*added, "addChildren", *target, where, placedDepth + steps + 1)) {
       return false;
     }
@@ -447,6 +470,7 @@ std::type_index ObjectTreeBuilder::TypeOf(const ComponentRegistry::TypeInfo& typ
 bool ObjectTreeBuilder::BuildComponents(const json& list, std::string_view key, GameObject& object,
                                         const Where& where) {
   if (!list.is_array()) return Fail(where, Field(key, "expected an array of components"));
+  object.ReserveComponents(object.Components().size() + list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (!BuildComponent(list[i], i, object, where)) return false;
   }
@@ -455,11 +479,11 @@ bool ObjectTreeBuilder::BuildComponents(const json& list, std::string_view key, 
 
 bool ObjectTreeBuilder::BuildComponent(const json& node, std::size_t index, GameObject& object,
                                        const Where& where) {
-  const std::string label = "component " + std::to_string(index) + ": ";
-  if (!node.is_object()) return Fail(where, label + "expected a JSON object");
+  const auto label = [index] { return "component " + std::to_string(index) + ": "; };
+  if (!node.is_object()) return Fail(where, label() + "expected a JSON object");
   const auto typeValue = node.find("type");
-  if (typeValue == node.end()) return Fail(where, label + "missing \"type\"");
-  if (!typeValue->is_string()) return Fail(where, label + Field("type", "expected a type name"));
+  if (typeValue == node.end()) return Fail(where, label() + "missing \"type\"");
+  if (!typeValue->is_string()) return Fail(where, label() + Field("type", "expected a type name"));
   const std::string& typeName = typeValue->get_ref<const std::string&>();
   const ComponentRegistry::TypeInfo* type = registry_.Find(typeName);
   if (type == nullptr)
@@ -473,7 +497,7 @@ bool ObjectTreeBuilder::BuildComponent(const json& node, std::size_t index, Game
 
 bool ObjectTreeBuilder::ApplyFields(const ComponentRegistry::TypeInfo& type, Component& component,
                                     const json& fields, const Where& where, bool isComponentSpec) {
-  const std::string label = "component " + Quoted(type.name) + ": ";
+  const auto label = [&type] { return "component " + Quoted(type.name) + ": "; };
   for (const auto& item : fields.items()) {
     const std::string& key = item.key();
     if (isComponentSpec && key == "type") continue;
@@ -481,14 +505,14 @@ bool ObjectTreeBuilder::ApplyFields(const ComponentRegistry::TypeInfo& type, Com
     if (key == "enabled") {
       bool enabled = true;
       if (!FieldCodec<bool>::Read(item.value(), enabled, why)) {
-        return Fail(where, label + Field(key, why));
+        return Fail(where, label() + Field(key, why));
       }
       component.SetEnabled(enabled);
       continue;
     }
     const auto setter = type.fields.find(key);
     if (setter == type.fields.end()) {
-      return Fail(where, label + "unknown field " + Quoted(key) + KnownFields(type));
+      return Fail(where, label() + "unknown field " + Quoted(key) + KnownFields(type));
     }
     // A reader written for one type may still trip over a value it did not foresee.
     bool read = false;
@@ -497,7 +521,7 @@ bool ObjectTreeBuilder::ApplyFields(const ComponentRegistry::TypeInfo& type, Com
     } catch (const std::exception& fault) {
       why = fault.what();
     }
-    if (!read) return Fail(where, label + Field(key, why.empty() ? "value refused" : why));
+    if (!read) return Fail(where, label() + Field(key, why.empty() ? "value refused" : why));
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -59,11 +60,25 @@ class ObjectTreeBuilder {
 
  private:
   // Where a fault lies: the file as the author names it, the object path inside it and what
-  // part of the object is being read ("override 2: ").
+  // part of the object is being read ("override 2: "). A build passes thousands of objects and
+  // faults in at most one, so the path is kept as links to the enclosing objects' places and
+  // spelled out only for a message.
   struct Where {
+    enum class Step {
+      kSame,   // the object `above` names
+      kIndex,  // the object at `index` among the children of `above`, "#2"
+      kName,   // the object `name` (one step or a '/'-path) below `above`
+    };
     const std::string* file = nullptr;
-    std::string path;
-    std::string context;
+    const Where* above = nullptr;  // null: below the top of the file
+    Step step = Step::kSame;
+    std::size_t index = 0;
+    std::string_view name;
+    // The override being read, or none.
+    std::optional<std::size_t> override;
+
+    std::string Path() const;
+    std::string Context() const;
   };
   struct Template {
     std::unique_ptr<GameObject> root;
@@ -77,9 +92,8 @@ class ObjectTreeBuilder {
   bool BuildChildren(const nlohmann::json& list, std::string_view key, GameObject& parent,
                      const Where& where, int childDepth);
   bool FillObject(const nlohmann::json& node, GameObject& object, const std::string& file,
-                  const std::string& parentPath, std::size_t index, int depth);
-  bool FillPlacement(const nlohmann::json& node, GameObject& object, Where where,
-                     const std::string& parentPath, int depth);
+                  const Where* above, std::size_t index, int depth);
+  bool FillPlacement(const nlohmann::json& node, GameObject& object, Where& where, int depth);
   bool ApplyObjectFields(const nlohmann::json& node, GameObject& object, const Where& where);
   bool ApplyOverride(const nlohmann::json& entry, std::size_t index, GameObject& placed,
                      const Where& placedWhere, int placedDepth);

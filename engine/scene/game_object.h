@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ class GameObject {
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args);
   void AddComponent(std::unique_ptr<Component> component);
+  // Room for `count` components in all, for a builder that knows how many it will add.
+  void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
   // The first component that is, or derives from, T (interfaces included).
   template <typename T>

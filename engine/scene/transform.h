@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -85,6 +86,8 @@ class Transform {
   // Takes ownership of a new object as the last child, keeping its local pose; used to build
   // trees. Under a live object the new subtree comes to life (creation steps) inside this call.
   GameObject& AddChild(std::unique_ptr<GameObject> child);
+  // Room for `count` children in all, for a builder that knows how many it will add.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
   // The descendant at a '/'-separated path of child names, inactive objects included; the first
   // child of a name wins. Null when any step is missing.

@@ -55,7 +55,8 @@ TEST(SoundBank, SilentClipsKeepEachRenderedLengthToTheSample) {
   for (int i = 0; i < rendered.Count(); ++i) {
     SCOPED_TRACE(rendered.Patch(i).name);
     EXPECT_EQ(silent.Patch(i).name, rendered.Patch(i).name);
-    EXPECT_EQ(silent.Clip(i).samples.size(), rendered.Clip(i).samples.size());
+    EXPECT_EQ(silent.Clip(i).Frames(), rendered.Clip(i).samples.size());
+    EXPECT_EQ(silent.Clip(i).Seconds(), rendered.Clip(i).Seconds());
     EXPECT_EQ(silent.Clip(i).sampleRate, rendered.Clip(i).sampleRate);
     EXPECT_EQ(silent.Clip(i).Peak(), 0.0f);
   }
