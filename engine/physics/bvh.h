@@ -79,8 +79,23 @@ class Bvh {
     Vec3 high;  // (origin - inflate) * inverse
   };
   static Slabs SlabsOf(const Vec3& origin, const Vec3& direction, float inflate);
+  // The slabs as the four-wide tests read them, made once per ray rather than at every node:
+  // each value in all four lanes for the node tests, and x, y, z in the first three lanes for
+  // the item tests.
+  struct WideSlabs {
+    explicit WideSlabs(const Slabs& slabs);
+    Slabs slabs;
+#if defined(__SSE2__)
+    __m128 inverseX, inverseY, inverseZ, lowX, lowY, lowZ, highX, highY, highZ;
+    __m128 inverse, low, high;
+#endif
+  };
+  // The distance at which the ray enters `box` within maxDistance, or -1.
+  static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
+  // Exactly Enter(box, ...) >= 0, with the three axes side by side.
+  static bool Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance);
   template <typename Test>
-  void CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
+  void CastRay(const WideSlabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
 
  private:
   // One child of a node: an inner node (count 0; `index` is its node), a leaf holding
@@ -141,10 +156,20 @@ class Bvh {
   void ListSlots();
   // Boxes, filters and the summed inner area of every node from the items', bottom up.
   void RefitNodes();
+  // A walk's filter as the four-wide test reads it, made once per walk.
+  struct WideFilter {
+#if defined(__SSE2__)
+    explicit WideFilter(Filter filter) : bits(_mm_set1_epi64x(static_cast<long long>(filter))) {}
+    __m128i bits;
+#else
+    explicit WideFilter(Filter filter) : bits(filter) {}
+    Filter bits;
+#endif
+  };
   // A bit per child slot whose filter shares a bit with `filter`.
-  static int SharesFour(const Node& node, Filter filter);
+  static int SharesFour(const Node& node, const WideFilter& filter);
   // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
-  static int EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]);
+  static int EnterFour(const Node& node, const WideSlabs& slabs, float maxDistance, float near[4]);
   // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
   // per walk rather than at every node.
   struct WideBox {
@@ -163,7 +188,6 @@ class Bvh {
 #endif
   };
   static int OverlapFour(const Node& node, const WideBox& box);
-  static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
 
   std::vector<Node> nodes_;
   // Every slot that holds items, and every slot that holds a node, the latter bottom up.
@@ -193,9 +217,24 @@ class Bvh {
   BuildScratch scratch_;
 };
 
-inline int Bvh::SharesFour(const Node& node, Filter filter) {
-  return ((node.filter[0] & filter) != 0 ? 1 : 0) | ((node.filter[1] & filter) != 0 ? 2 : 0) |
-         ((node.filter[2] & filter) != 0 ? 4 : 0) | ((node.filter[3] & filter) != 0 ? 8 : 0);
+inline int Bvh::SharesFour(const Node& node, const WideFilter& filter) {
+#if defined(__SSE2__)
+  // Two slots per register; SSE2 compares 32-bit lanes only, so a slot shares nothing when both
+  // of its halves are zero.
+  const auto sharesNone = [&filter](const Filter* pair) {
+    const __m128i shared =
+        _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(pair)), filter.bits);
+    const __m128i zeroHalves = _mm_cmpeq_epi32(shared, _mm_setzero_si128());
+    const __m128i zeroSlots =
+        _mm_and_si128(zeroHalves, _mm_shuffle_epi32(zeroHalves, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_movemask_pd(_mm_castsi128_pd(zeroSlots));
+  };
+  return ~(sharesNone(node.filter) | (sharesNone(node.filter + 2) << 2)) & 0xF;
+#else
+  const Filter bits = filter.bits;
+  return ((node.filter[0] & bits) != 0 ? 1 : 0) | ((node.filter[1] & bits) != 0 ? 2 : 0) |
+         ((node.filter[2] & bits) != 0 ? 4 : 0) | ((node.filter[3] & bits) != 0 ? 8 : 0);
+#endif
 }
 
 inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) {
@@ -213,20 +252,64 @@ inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) 
   return near <= far ? near : -1.0f;
 }
 
-inline int Bvh::EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]) {
 #if defined(__SSE2__)
-  const auto slab = [](const float* low, const float* high, float inverse, float entry, float exit,
+inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs)
+    : slabs(slabs),
+      inverseX(_mm_set1_ps(slabs.inverse.x)),
+      inverseY(_mm_set1_ps(slabs.inverse.y)),
+      inverseZ(_mm_set1_ps(slabs.inverse.z)),
+      lowX(_mm_set1_ps(slabs.low.x)),
+      lowY(_mm_set1_ps(slabs.low.y)),
+      lowZ(_mm_set1_ps(slabs.low.z)),
+      highX(_mm_set1_ps(slabs.high.x)),
+      highY(_mm_set1_ps(slabs.high.y)),
+      highZ(_mm_set1_ps(slabs.high.z)),
+      inverse(_mm_setr_ps(slabs.inverse.x, slabs.inverse.y, slabs.inverse.z, 0.0f)),
+      low(_mm_setr_ps(slabs.low.x, slabs.low.y, slabs.low.z, 0.0f)),
+      high(_mm_setr_ps(slabs.high.x, slabs.high.y, slabs.high.z, 0.0f)) {}
+#else
+inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs) : slabs(slabs) {}
+#endif
+
+inline bool Bvh::Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance) {
+#if defined(__SSE2__)
+  // The same operations as Enter, in the same order, on x, y and z at once: SSE's min and max
+  // pick their second operand on NaN and on ties, just as Enter's comparisons do. Lane 3 holds
+  // whatever follows each corner and is never read.
+  static_assert(sizeof(Aabb) == 6 * sizeof(float), "the loads read an Aabb as six floats");
+  const __m128 low = _mm_loadu_ps(&box.min.x);
+  const __m128 high = _mm_loadu_ps(&box.min.z);  // min.z, max.x, max.y, max.z
+  const __m128 t1 = _mm_sub_ps(_mm_mul_ps(low, slabs.inverse), slabs.low);
+  const __m128 t2 = _mm_sub_ps(
+      _mm_mul_ps(_mm_shuffle_ps(high, high, _MM_SHUFFLE(0, 3, 2, 1)), slabs.inverse), slabs.high);
+  const __m128 nears = _mm_min_ps(t1, t2);
+  const __m128 fars = _mm_max_ps(t1, t2);
+  const __m128 nearY = _mm_shuffle_ps(nears, nears, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 nearZ = _mm_shuffle_ps(nears, nears, _MM_SHUFFLE(2, 2, 2, 2));
+  const __m128 farY = _mm_shuffle_ps(fars, fars, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 farZ = _mm_shuffle_ps(fars, fars, _MM_SHUFFLE(2, 2, 2, 2));
+  const __m128 near = _mm_max_ss(_mm_max_ss(nears, nearY), _mm_max_ss(nearZ, _mm_setzero_ps()));
+  const __m128 far = _mm_min_ss(_mm_min_ss(fars, farY), _mm_min_ss(farZ, _mm_set_ss(maxDistance)));
+  return (_mm_movemask_ps(_mm_cmple_ss(near, far)) & 1) != 0;
+#else
+  return Enter(box, slabs.slabs, maxDistance) >= 0.0f;
+#endif
+}
+
+inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, float maxDistance,
+                          float near[4]) {
+#if defined(__SSE2__)
+  const auto slab = [](const float* low, const float* high, __m128 scale, __m128 entry, __m128 exit,
                        __m128& nearOut, __m128& farOut) {
-    const __m128 scale = _mm_set1_ps(inverse);
-    const __m128 t1 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(low), scale), _mm_set1_ps(entry));
-    const __m128 t2 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(high), scale), _mm_set1_ps(exit));
+    const __m128 t1 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(low), scale), entry);
+    const __m128 t2 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(high), scale), exit);
     nearOut = _mm_min_ps(t1, t2);
     farOut = _mm_max_ps(t1, t2);
   };
   __m128 nearX, farX, nearY, farY, nearZ, farZ;
-  slab(node.minX, node.maxX, slabs.inverse.x, slabs.low.x, slabs.high.x, nearX, farX);
-  slab(node.minY, node.maxY, slabs.inverse.y, slabs.low.y, slabs.high.y, nearY, farY);
-  slab(node.minZ, node.maxZ, slabs.inverse.z, slabs.low.z, slabs.high.z, nearZ, farZ);
+  slab(node.minX, node.maxX, slabs.inverseX, slabs.lowX, slabs.highX, nearX, farX);
+  slab(node.minY, node.maxY, slabs.inverseY, slabs.lowY, slabs.highY, nearY, farY);
+  slab(node.minZ, node.maxZ, slabs.inverseZ, slabs.lowZ, slabs.highZ, nearZ, farZ);
   const __m128 enter = _mm_max_ps(_mm_max_ps(nearX, nearY), _mm_max_ps(nearZ, _mm_setzero_ps()));
   const __m128 leave =
       _mm_min_ps(_mm_min_ps(farX, farY), _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
@@ -235,7 +318,7 @@ inline int Bvh::EnterFour(const Node& node, const Slabs& slabs, float maxDistanc
 #else
   int mask = 0;
   for (int slot = 0; slot < 4; ++slot) {
-    near[slot] = Enter(node.BoxOf(slot), slabs, maxDistance);
+    near[slot] = Enter(node.BoxOf(slot), slabs.slabs, maxDistance);
     if (near[slot] >= 0.0f) mask |= 1 << slot;
   }
   return mask;
@@ -277,6 +360,7 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
   // A copy: the visitor may write anywhere, so the walk must not reread `box` after each call.
   const Aabb query = box;
   const WideBox wide(query);
+  const WideFilter wideFilter(filter);
   Child stack[kStackSize];
   int top = 0;
   stack[top++] = root_;
@@ -291,7 +375,7 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     // An empty slot's inverted box and empty filter leave its bit clear.
-    for (unsigned mask = OverlapFour(node, wide) & SharesFour(node, filter); mask != 0;
+    for (unsigned mask = OverlapFour(node, wide) & SharesFour(node, wideFilter); mask != 0;
          mask &= mask - 1) {
       stack[top++] = node.child[std::countr_zero(mask)];
     }
@@ -316,18 +400,19 @@ template <typename Test>
 void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
                   Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
-  CastRay(SlabsOf(origin, direction, inflate), maxDistance, filter, test);
+  CastRay(WideSlabs(SlabsOf(origin, direction, inflate)), maxDistance, filter, test);
 }
 
 template <typename Test>
-void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const {
+void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
   // A leaf root's box is its items' test; an inner root's adds nothing to its children's tests.
   float rootNear = 0.0f;
   if (root_.count > 0) {
-    rootNear = Enter(rootBox_, slabs, maxDistance);
+    rootNear = Enter(rootBox_, wide.slabs, maxDistance);
     if (rootNear < 0.0f) return;
   }
+  const WideFilter wideFilter(filter);
   // Children and their entry distances on separate stacks: a pair written as two stores and
   // read back as one load would stall on every pop.
   Child stackChild[kStackSize];
@@ -344,7 +429,7 @@ void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& 
       for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if ((itemFilters_[at] & filter) == 0) continue;
-        if (child.count == 1 || Enter(itemBoxes_[at], slabs, maxDistance) >= 0.0f) {
+        if (child.count == 1 || Enters(itemBoxes_[at], wide, maxDistance)) {
           test(items_[at], maxDistance);
         }
       }
@@ -353,8 +438,8 @@ void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& 
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     float near[4];
     // An empty slot's empty filter leaves its bit clear.
-    unsigned mask =
-        static_cast<unsigned>(EnterFour(node, slabs, maxDistance, near) & SharesFour(node, filter));
+    unsigned mask = static_cast<unsigned>(EnterFour(node, wide, maxDistance, near) &
+                                          SharesFour(node, wideFilter));
     if ((mask & (mask - 1)) == 0) {  // at most one child entered: nothing to order
       if (mask != 0) {
         const int slot = std::countr_zero(mask);

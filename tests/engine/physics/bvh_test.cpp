@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -145,6 +148,66 @@ TEST(PhysicsBvh, FilteredWalksSkipItemsWithoutAWantedBitAndMissNoneWithOne) {
     for (Bvh::Filter& filter : filters) filter = Bvh::Filter{1} << bit(random);
     tree.Refit(boxes, filters);
   }
+}
+
+// Values a slab test must treat exactly as the scalar one does: signed zeros, the largest finite
+// and smallest subnormal floats, infinities and NaN.
+float Awkward(std::mt19937& random) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          kInf,
+                          -kInf,
+                          std::numeric_limits<float>::quiet_NaN(),
+                          1e30f,
+                          -1e-21f};
+  return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+}
+
+// Mostly ordinary numbers, now and then an awkward one.
+float Sample(std::mt19937& random, float spread) {
+  if (std::uniform_int_distribution<int>(0, 7)(random) == 0) return Awkward(random);
+  return std::uniform_real_distribution<float>(-spread, spread)(random);
+}
+
+Vec3 SampleVec(std::mt19937& random, float spread) {
+  return {Sample(random, spread), Sample(random, spread), Sample(random, spread)};
+}
+
+TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
+  std::mt19937 random(31);
+  int entered = 0;
+  for (int q = 0; q < 200000; ++q) {
+    const Vec3 origin = SampleVec(random, 20.0f);
+    Vec3 direction = SampleVec(random, 1.0f);
+    // Axis-parallel rays, whose inverse is the huge stand-in for infinity.
+    if (q % 5 == 0) direction[q % 3] = 0.0f;
+    const float inflate = q % 2 == 0 ? 0.0f : std::fabs(Sample(random, 1.0f));
+    const Bvh::Slabs slabs = Bvh::SlabsOf(origin, direction, inflate);
+    const Bvh::WideSlabs wide(slabs);
+    const Vec3 corner = SampleVec(random, 20.0f);
+    Vec3 size = SampleVec(random, 5.0f);
+    // Flat boxes, and inverted ones as empty slots have.
+    if (q % 7 == 0) size[q % 3] = 0.0f;
+    if (q % 11 != 0) size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
+    const Aabb box{corner, corner + size};
+    const float maxDistance = q % 13 == 0 ? Awkward(random) : std::fabs(Sample(random, 60.0f));
+    const bool scalar = Bvh::Enter(box, slabs, maxDistance) >= 0.0f;
+    ASSERT_EQ(Bvh::Enters(box, wide, maxDistance), scalar)
+        << "origin " << origin.x << " " << origin.y << " " << origin.z << " direction "
+        << direction.x << " " << direction.y << " " << direction.z << " inflate " << inflate
+        << " box " << box.min.x << " " << box.min.y << " " << box.min.z << " / " << box.max.x << " "
+        << box.max.y << " " << box.max.z << " max " << maxDistance;
+    entered += scalar ? 1 : 0;
+  }
+  // Both outcomes are well represented.
+  EXPECT_GT(entered, 5000);
+  EXPECT_LT(entered, 180000);
 }
 
 }  // namespace
