@@ -168,8 +168,14 @@ class Bvh {
   };
   // A bit per child slot whose filter shares a bit with `filter`.
   static int SharesFour(const Node& node, const WideFilter& filter);
-  // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
-  static int EnterFour(const Node& node, const WideSlabs& slabs, float maxDistance, float near[4]);
+#if defined(__SSE2__)
+  // All ones in the lane of each slot whose filter shares no bit with `filter`.
+  static __m128 SharesNoneFour(const Node& node, const WideFilter& filter);
+#endif
+  // Entry distances of the ray into the node's four boxes; returns a bit per box entered whose
+  // filter shares a bit with `filter`.
+  static int EnterFour(const Node& node, const WideSlabs& slabs, const WideFilter& filter,
+                       float maxDistance, float near[4]);
   // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
   // per walk rather than at every node.
   struct WideBox {
@@ -217,19 +223,26 @@ class Bvh {
   BuildScratch scratch_;
 };
 
+#if defined(__SSE2__)
+inline __m128 Bvh::SharesNoneFour(const Node& node, const WideFilter& filter) {
+  const auto shared = [&filter](const Filter* pair) {
+    return _mm_castsi128_ps(
+        _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(pair)), filter.bits));
+  };
+  const __m128 first = shared(node.filter);
+  const __m128 second = shared(node.filter + 2);
+  // SSE2 compares 32-bit lanes only: a slot shares no bit when the union of its two halves is
+  // zero, and the halves of all four slots fit two registers, one slot per lane.
+  const __m128i halves =
+      _mm_or_si128(_mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+                   _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+  return _mm_castsi128_ps(_mm_cmpeq_epi32(halves, _mm_setzero_si128()));
+}
+#endif
+
 inline int Bvh::SharesFour(const Node& node, const WideFilter& filter) {
 #if defined(__SSE2__)
-  // Two slots per register; SSE2 compares 32-bit lanes only, so a slot shares nothing when both
-  // of its halves are zero.
-  const auto sharesNone = [&filter](const Filter* pair) {
-    const __m128i shared =
-        _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(pair)), filter.bits);
-    const __m128i zeroHalves = _mm_cmpeq_epi32(shared, _mm_setzero_si128());
-    const __m128i zeroSlots =
-        _mm_and_si128(zeroHalves, _mm_shuffle_epi32(zeroHalves, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_movemask_pd(_mm_castsi128_pd(zeroSlots));
-  };
-  return ~(sharesNone(node.filter) | (sharesNone(node.filter + 2) << 2)) & 0xF;
+  return ~_mm_movemask_ps(SharesNoneFour(node, filter)) & 0xF;
 #else
   const Filter bits = filter.bits;
   return ((node.filter[0] & bits) != 0 ? 1 : 0) | ((node.filter[1] & bits) != 0 ? 2 : 0) |
@@ -296,8 +309,8 @@ inline bool Bvh::Enters(const Aabb& box, const WideSlabs& slabs, float maxDistan
 #endif
 }
 
-inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, float maxDistance,
-                          float near[4]) {
+inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, const WideFilter& filter,
+                          float maxDistance, float near[4]) {
 #if defined(__SSE2__)
   const auto slab = [](const float* low, const float* high, __m128 scale, __m128 entry, __m128 exit,
                        __m128& nearOut, __m128& farOut) {
@@ -314,14 +327,14 @@ inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, float maxDis
   const __m128 leave =
       _mm_min_ps(_mm_min_ps(farX, farY), _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
   _mm_storeu_ps(near, enter);
-  return _mm_movemask_ps(_mm_cmple_ps(enter, leave));
+  return _mm_movemask_ps(_mm_andnot_ps(SharesNoneFour(node, filter), _mm_cmple_ps(enter, leave)));
 #else
   int mask = 0;
   for (int slot = 0; slot < 4; ++slot) {
     near[slot] = Enter(node.BoxOf(slot), slabs.slabs, maxDistance);
     if (near[slot] >= 0.0f) mask |= 1 << slot;
   }
-  return mask;
+  return mask & SharesFour(node, filter);
 #endif
 }
 
@@ -426,10 +439,15 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
     if (stackNear[top] > maxDistance) continue;
     const Child child = stackChild[top];
     if (child.count > 0) {
-      for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        if ((itemFilters_[at] & filter) == 0) continue;
-        if (child.count == 1 || Enters(itemBoxes_[at], wide, maxDistance)) {
+      const auto first = static_cast<std::size_t>(child.index);
+      // A leaf of one item has the item's own box, which the walk has just entered.
+      if (child.count == 1) {
+        if ((itemFilters_[first] & filter) != 0) test(items_[first], maxDistance);
+        continue;
+      }
+      const std::size_t end = first + static_cast<std::size_t>(child.count);
+      for (std::size_t at = first; at < end; ++at) {
+        if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
           test(items_[at], maxDistance);
         }
       }
@@ -438,22 +456,21 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     float near[4];
     // An empty slot's empty filter leaves its bit clear.
-    unsigned mask = static_cast<unsigned>(EnterFour(node, wide, maxDistance, near) &
-                                          SharesFour(node, wideFilter));
+    const auto mask = static_cast<unsigned>(EnterFour(node, wide, wideFilter, maxDistance, near));
     if ((mask & (mask - 1)) == 0) {  // at most one child entered: nothing to order
-      if (mask != 0) {
-        const int slot = std::countr_zero(mask);
-        stackChild[top] = node.child[slot];
-        stackNear[top] = near[slot];
-        ++top;
-      }
+      // Written whether or not it was entered, and kept only if it was: a branch on that would
+      // be mispredicted often. Slot 0 stands in for none.
+      const int slot = std::countr_zero(mask) & 3;
+      stackChild[top] = node.child[slot];
+      stackNear[top] = near[slot];
+      top += mask != 0 ? 1 : 0;
       continue;
     }
     // Push the entered children farthest first, so the nearest is walked first.
     int order[4];
     int entered = 0;
-    for (; mask != 0; mask &= mask - 1) {
-      const int slot = std::countr_zero(mask);
+    for (unsigned left = mask; left != 0; left &= left - 1) {
+      const int slot = std::countr_zero(left);
       int at = entered++;
       while (at > 0 && near[order[at - 1]] < near[slot]) {
         order[at] = order[at - 1];
