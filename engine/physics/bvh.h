@@ -84,6 +84,8 @@ class Bvh {
   // the item tests.
   struct WideSlabs {
     explicit WideSlabs(const Slabs& slabs);
+    // The same as WideSlabs(SlabsOf(origin, direction, inflate)), bit for bit, in fewer steps.
+    WideSlabs(const Vec3& origin, const Vec3& direction, float inflate);
     Slabs slabs;
 #if defined(__SSE2__)
     __m128 inverseX, inverseY, inverseZ, lowX, lowY, lowZ, highX, highY, highZ;
@@ -280,8 +282,51 @@ inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs)
       inverse(_mm_setr_ps(slabs.inverse.x, slabs.inverse.y, slabs.inverse.z, 0.0f)),
       low(_mm_setr_ps(slabs.low.x, slabs.low.y, slabs.low.z, 0.0f)),
       high(_mm_setr_ps(slabs.high.x, slabs.high.y, slabs.high.z, 0.0f)) {}
+
+inline Bvh::WideSlabs::WideSlabs(const Vec3& origin, const Vec3& direction, float inflate) {
+  // SlabsOf's operations on x, y and z at once; lane 3 is never read.
+  const __m128 d = _mm_setr_ps(direction.x, direction.y, direction.z, 1.0f);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 steep = _mm_cmpgt_ps(_mm_andnot_ps(sign, d), _mm_set1_ps(1e-20f));
+  // Every lane divides; those SlabsOf would not divide take its stand-in, copysign(1e30, d).
+  const __m128 quotient = _mm_div_ps(_mm_set1_ps(1.0f), d);
+  const __m128 standIn = _mm_or_ps(_mm_and_ps(d, sign), _mm_set1_ps(1e30f));
+  inverse = _mm_or_ps(_mm_and_ps(steep, quotient), _mm_andnot_ps(steep, standIn));
+  const __m128 o = _mm_setr_ps(origin.x, origin.y, origin.z, 0.0f);
+  const __m128 grow = _mm_set1_ps(inflate);
+  low = _mm_mul_ps(_mm_add_ps(o, grow), inverse);
+  high = _mm_mul_ps(_mm_sub_ps(o, grow), inverse);
+  const auto lane = [](__m128 v, int axis) {
+    switch (axis) {
+      case 0:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+      case 1:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+      default:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    }
+  };
+  inverseX = lane(inverse, 0);
+  inverseY = lane(inverse, 1);
+  inverseZ = lane(inverse, 2);
+  lowX = lane(low, 0);
+  lowY = lane(low, 1);
+  lowZ = lane(low, 2);
+  highX = lane(high, 0);
+  highY = lane(high, 1);
+  highZ = lane(high, 2);
+  const auto vec = [](__m128 v) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return Vec3{lanes[0], lanes[1], lanes[2]};
+  };
+  slabs = {vec(inverse), vec(low), vec(high)};
+}
 #else
 inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs) : slabs(slabs) {}
+
+inline Bvh::WideSlabs::WideSlabs(const Vec3& origin, const Vec3& direction, float inflate)
+    : slabs(SlabsOf(origin, direction, inflate)) {}
 #endif
 
 inline bool Bvh::Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance) {
@@ -413,7 +458,7 @@ template <typename Test>
 void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
                   Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
-  CastRay(WideSlabs(SlabsOf(origin, direction, inflate)), maxDistance, filter, test);
+  CastRay(WideSlabs(origin, direction, inflate), maxDistance, filter, test);
 }
 
 template <typename Test>

@@ -124,7 +124,7 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
     }
   };
   float limit = maxDistance;
-  const Bvh::WideSlabs slabs(Bvh::SlabsOf(origin, unit, inflate));
+  const Bvh::WideSlabs slabs(origin, unit, inflate);
   statics_.CastRay(slabs, limit, wanted,
                    [&](int index, float& bound) { test(statics_[index], bound); });
   dynamics_.CastRay(slabs, limit, wanted,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -189,7 +190,15 @@ TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
     if (q % 5 == 0) direction[q % 3] = 0.0f;
     const float inflate = q % 2 == 0 ? 0.0f : std::fabs(Sample(random, 1.0f));
     const Bvh::Slabs slabs = Bvh::SlabsOf(origin, direction, inflate);
-    const Bvh::WideSlabs wide(slabs);
+    const Bvh::WideSlabs wide(origin, direction, inflate);
+    // Made side by side, the slabs are the scalar ones to the bit.
+    const auto sameBits = [](const Vec3& a, const Vec3& b) {
+      return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+             std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+             std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    };
+    ASSERT_TRUE(sameBits(wide.slabs.inverse, slabs.inverse) &&
+                sameBits(wide.slabs.low, slabs.low) && sameBits(wide.slabs.high, slabs.high));
     const Vec3 corner = SampleVec(random, 20.0f);
     Vec3 size = SampleVec(random, 5.0f);
     // Flat boxes, and inverted ones as empty slots have.
