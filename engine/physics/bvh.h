@@ -511,7 +511,22 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
       top += mask != 0 ? 1 : 0;
       continue;
     }
-    // Push the entered children farthest first, so the nearest is walked first.
+    // Push the entered children farthest first, so the nearest is walked first; of equally near
+    // ones the later slot is walked first.
+    const unsigned rest = mask & (mask - 1);
+    if ((rest & (rest - 1)) == 0) {  // two, the commonest case: one comparison orders them
+      const int low = std::countr_zero(mask);
+      const int high = std::countr_zero(rest);
+      const bool swap = near[low] < near[high];
+      const int farther = swap ? high : low;
+      const int nearer = swap ? low : high;
+      stackChild[top] = node.child[farther];
+      stackNear[top] = near[farther];
+      stackChild[top + 1] = node.child[nearer];
+      stackNear[top + 1] = near[nearer];
+      top += 2;
+      continue;
+    }
     int order[4];
     int entered = 0;
     for (unsigned left = mask; left != 0; left &= left - 1) {
