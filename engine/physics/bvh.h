@@ -120,6 +120,9 @@ class Bvh {
     Child child[4];
     // The union of the filters below each child.
     Filter filter[4];
+    // All ones for an empty slot, zero for one in use: what the filter test leaves of a node
+    // when the walk wants every item there is.
+    std::uint32_t empty[4];
 
     void SetBox(int slot, const Aabb& box);
     Aabb BoxOf(int slot) const;
@@ -159,14 +162,18 @@ class Bvh {
   // Boxes, filters and the summed inner area of every node from the items', bottom up.
   void RefitNodes();
   // A walk's filter as the four-wide test reads it, made once per walk.
+  // `wantsAll` says that every item's filter is within `filter`, or empty (a removed item,
+  // which the walk's owner skips anyway): then no slot in use needs its filter tested.
   struct WideFilter {
 #if defined(__SSE2__)
-    explicit WideFilter(Filter filter) : bits(_mm_set1_epi64x(static_cast<long long>(filter))) {}
+    explicit WideFilter(Filter filter, bool wantsAll = false)
+        : bits(_mm_set1_epi64x(static_cast<long long>(filter))), wantsAll(wantsAll) {}
     __m128i bits;
 #else
-    explicit WideFilter(Filter filter) : bits(filter) {}
+    explicit WideFilter(Filter filter, bool wantsAll = false) : bits(filter), wantsAll(wantsAll) {}
     Filter bits;
 #endif
+    bool wantsAll;
   };
   // A bit per child slot whose filter shares a bit with `filter`.
   static int SharesFour(const Node& node, const WideFilter& filter);
@@ -372,7 +379,11 @@ inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, const WideFi
   const __m128 leave =
       _mm_min_ps(_mm_min_ps(farX, farY), _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
   _mm_storeu_ps(near, enter);
-  return _mm_movemask_ps(_mm_andnot_ps(SharesNoneFour(node, filter), _mm_cmple_ps(enter, leave)));
+  const __m128 skipped =
+      filter.wantsAll
+          ? _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(node.empty)))
+          : SharesNoneFour(node, filter);
+  return _mm_movemask_ps(_mm_andnot_ps(skipped, _mm_cmple_ps(enter, leave)));
 #else
   int mask = 0;
   for (int slot = 0; slot < 4; ++slot) {
@@ -470,7 +481,8 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
     rootNear = Enter(rootBox_, wide.slabs, maxDistance);
     if (rootNear < 0.0f) return;
   }
-  const WideFilter wideFilter(filter);
+  // Every item's filter within the walk's: the filters need no test, only the empty slots.
+  const WideFilter wideFilter(filter, (rootFilter_ & ~filter) == 0);
   // Children and their entry distances on separate stacks: a pair written as two stores and
   // read back as one load would stall on every pop.
   Child stackChild[kStackSize];

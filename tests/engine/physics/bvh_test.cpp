@@ -108,7 +108,9 @@ TEST(PhysicsBvh, FilteredWalksSkipItemsWithoutAWantedBitAndMissNoneWithOne) {
   std::vector<Aabb> boxes = RandomBoxes(random, 400);
   std::vector<Bvh::Filter> filters;
   std::uniform_int_distribution<int> bit(0, 63);
-  for (std::size_t i = 0; i < boxes.size(); ++i) filters.push_back(Bvh::Filter{1} << bit(random));
+  // Now and then an item with no bit, as a removed collider has: no walk may test it.
+  const auto draw = [&](std::size_t i) { return i % 9 == 4 ? 0 : Bvh::Filter{1} << bit(random); };
+  for (std::size_t i = 0; i < boxes.size(); ++i) filters.push_back(draw(i));
   Bvh tree;
   tree.Build(boxes, filters, Bvh::Splitting::kMedian);
   std::uniform_real_distribution<float> place(-32.0f, 32.0f);
@@ -146,7 +148,7 @@ TEST(PhysicsBvh, FilteredWalksSkipItemsWithoutAWantedBitAndMissNoneWithOne) {
       }
     }
     // New bits on refit: items that changed layers are found under their new ones.
-    for (Bvh::Filter& filter : filters) filter = Bvh::Filter{1} << bit(random);
+    for (std::size_t i = 0; i < filters.size(); ++i) filters[i] = draw(i + 1);
     tree.Refit(boxes, filters);
   }
 }
