@@ -263,6 +263,7 @@ void Bvh::ListSlots() {
     const auto node = static_cast<std::int32_t>(n);
     for (std::int32_t slot = 0; slot < 4; ++slot) {
       const Child& child = nodes_[n].child[slot];
+      nodes_[n].empty[slot] = child.count < 0 ? ~std::uint32_t{0} : 0;
       if (child.count == 0) {
         innerSlots_.push_back({node, slot, child.index});
       } else if (child.count > 0) {

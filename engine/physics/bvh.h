@@ -79,8 +79,25 @@ class Bvh {
     Vec3 high;  // (origin - inflate) * inverse
   };
   static Slabs SlabsOf(const Vec3& origin, const Vec3& direction, float inflate);
+  // The slabs as the four-wide tests read them, made once per ray rather than at every node:
+  // each value in all four lanes for the node tests, and x, y, z in the first three lanes for
+  // the item tests.
+  struct WideSlabs {
+    explicit WideSlabs(const Slabs& slabs);
+    // The same as WideSlabs(SlabsOf(origin, direction, inflate)), bit for bit, in fewer steps.
+    WideSlabs(const Vec3& origin, const Vec3& direction, float inflate);
+    Slabs slabs;
+#if defined(__SSE2__)
+    __m128 inverseX, inverseY, inverseZ, lowX, lowY, lowZ, highX, highY, highZ;
+    __m128 inverse, low, high;
+#endif
+  };
+  // The distance at which the ray enters `box` within maxDistance, or -1.
+  static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
+  // Exactly Enter(box, ...) >= 0, with the three axes side by side.
+  static bool Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance);
   template <typename Test>
-  void CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
+  void CastRay(const WideSlabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
 
  private:
   // One child of a node: an inner node (count 0; `index` is its node), a leaf holding
@@ -103,6 +120,9 @@ class Bvh {
     Child child[4];
     // The union of the filters below each child.
     Filter filter[4];
+    // All ones for an empty slot, zero for one in use: what the filter test leaves of a node
+    // when the walk wants every item there is.
+    std::uint32_t empty[4];
 
     void SetBox(int slot, const Aabb& box);
     Aabb BoxOf(int slot) const;
@@ -141,10 +161,30 @@ class Bvh {
   void ListSlots();
   // Boxes, filters and the summed inner area of every node from the items', bottom up.
   void RefitNodes();
+  // A walk's filter as the four-wide test reads it, made once per walk.
+  // `wantsAll` says that every item's filter is within `filter`, or empty (a removed item,
+  // which the walk's owner skips anyway): then no slot in use needs its filter tested.
+  struct WideFilter {
+#if defined(__SSE2__)
+    explicit WideFilter(Filter filter, bool wantsAll = false)
+        : bits(_mm_set1_epi64x(static_cast<long long>(filter))), wantsAll(wantsAll) {}
+    __m128i bits;
+#else
+    explicit WideFilter(Filter filter, bool wantsAll = false) : bits(filter), wantsAll(wantsAll) {}
+    Filter bits;
+#endif
+    bool wantsAll;
+  };
   // A bit per child slot whose filter shares a bit with `filter`.
-  static int SharesFour(const Node& node, Filter filter);
-  // Entry distances of the ray into the node's four boxes; returns a bit per box entered.
-  static int EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]);
+  static int SharesFour(const Node& node, const WideFilter& filter);
+#if defined(__SSE2__)
+  // All ones in the lane of each slot whose filter shares no bit with `filter`.
+  static __m128 SharesNoneFour(const Node& node, const WideFilter& filter);
+#endif
+  // Entry distances of the ray into the node's four boxes; returns a bit per box entered whose
+  // filter shares a bit with `filter`.
+  static int EnterFour(const Node& node, const WideSlabs& slabs, const WideFilter& filter,
+                       float maxDistance, float near[4]);
   // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
   // per walk rather than at every node.
   struct WideBox {
@@ -163,7 +203,6 @@ class Bvh {
 #endif
   };
   static int OverlapFour(const Node& node, const WideBox& box);
-  static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
 
   std::vector<Node> nodes_;
   // Every slot that holds items, and every slot that holds a node, the latter bottom up.
@@ -193,9 +232,31 @@ class Bvh {
   BuildScratch scratch_;
 };
 
-inline int Bvh::SharesFour(const Node& node, Filter filter) {
-  return ((node.filter[0] & filter) != 0 ? 1 : 0) | ((node.filter[1] & filter) != 0 ? 2 : 0) |
-         ((node.filter[2] & filter) != 0 ? 4 : 0) | ((node.filter[3] & filter) != 0 ? 8 : 0);
+#if defined(__SSE2__)
+inline __m128 Bvh::SharesNoneFour(const Node& node, const WideFilter& filter) {
+  const auto shared = [&filter](const Filter* pair) {
+    return _mm_castsi128_ps(
+        _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(pair)), filter.bits));
+  };
+  const __m128 first = shared(node.filter);
+  const __m128 second = shared(node.filter + 2);
+  // SSE2 compares 32-bit lanes only: a slot shares no bit when the union of its two halves is
+  // zero, and the halves of all four slots fit two registers, one slot per lane.
+  const __m128i halves =
+      _mm_or_si128(_mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+                   _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+  return _mm_castsi128_ps(_mm_cmpeq_epi32(halves, _mm_setzero_si128()));
+}
+#endif
+
+inline int Bvh::SharesFour(const Node& node, const WideFilter& filter) {
+#if defined(__SSE2__)
+  return ~_mm_movemask_ps(SharesNoneFour(node, filter)) & 0xF;
+#else
+  const Filter bits = filter.bits;
+  return ((node.filter[0] & bits) != 0 ? 1 : 0) | ((node.filter[1] & bits) != 0 ? 2 : 0) |
+         ((node.filter[2] & bits) != 0 ? 4 : 0) | ((node.filter[3] & bits) != 0 ? 8 : 0);
+#endif
 }
 
 inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) {
@@ -213,32 +274,123 @@ inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) 
   return near <= far ? near : -1.0f;
 }
 
-inline int Bvh::EnterFour(const Node& node, const Slabs& slabs, float maxDistance, float near[4]) {
 #if defined(__SSE2__)
-  const auto slab = [](const float* low, const float* high, float inverse, float entry, float exit,
+inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs)
+    : slabs(slabs),
+      inverseX(_mm_set1_ps(slabs.inverse.x)),
+      inverseY(_mm_set1_ps(slabs.inverse.y)),
+      inverseZ(_mm_set1_ps(slabs.inverse.z)),
+      lowX(_mm_set1_ps(slabs.low.x)),
+      lowY(_mm_set1_ps(slabs.low.y)),
+      lowZ(_mm_set1_ps(slabs.low.z)),
+      highX(_mm_set1_ps(slabs.high.x)),
+      highY(_mm_set1_ps(slabs.high.y)),
+      highZ(_mm_set1_ps(slabs.high.z)),
+      inverse(_mm_setr_ps(slabs.inverse.x, slabs.inverse.y, slabs.inverse.z, 0.0f)),
+      low(_mm_setr_ps(slabs.low.x, slabs.low.y, slabs.low.z, 0.0f)),
+      high(_mm_setr_ps(slabs.high.x, slabs.high.y, slabs.high.z, 0.0f)) {}
+
+inline Bvh::WideSlabs::WideSlabs(const Vec3& origin, const Vec3& direction, float inflate) {
+  // SlabsOf's operations on x, y and z at once; lane 3 is never read.
+  const __m128 d = _mm_setr_ps(direction.x, direction.y, direction.z, 1.0f);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 steep = _mm_cmpgt_ps(_mm_andnot_ps(sign, d), _mm_set1_ps(1e-20f));
+  // Every lane divides; those SlabsOf would not divide take its stand-in, copysign(1e30, d).
+  const __m128 quotient = _mm_div_ps(_mm_set1_ps(1.0f), d);
+  const __m128 standIn = _mm_or_ps(_mm_and_ps(d, sign), _mm_set1_ps(1e30f));
+  inverse = _mm_or_ps(_mm_and_ps(steep, quotient), _mm_andnot_ps(steep, standIn));
+  const __m128 o = _mm_setr_ps(origin.x, origin.y, origin.z, 0.0f);
+  const __m128 grow = _mm_set1_ps(inflate);
+  low = _mm_mul_ps(_mm_add_ps(o, grow), inverse);
+  high = _mm_mul_ps(_mm_sub_ps(o, grow), inverse);
+  const auto lane = [](__m128 v, int axis) {
+    switch (axis) {
+      case 0:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+      case 1:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+      default:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    }
+  };
+  inverseX = lane(inverse, 0);
+  inverseY = lane(inverse, 1);
+  inverseZ = lane(inverse, 2);
+  lowX = lane(low, 0);
+  lowY = lane(low, 1);
+  lowZ = lane(low, 2);
+  highX = lane(high, 0);
+  highY = lane(high, 1);
+  highZ = lane(high, 2);
+  const auto vec = [](__m128 v) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return Vec3{lanes[0], lanes[1], lanes[2]};
+  };
+  slabs = {vec(inverse), vec(low), vec(high)};
+}
+#else
+inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs) : slabs(slabs) {}
+
+inline Bvh::WideSlabs::WideSlabs(const Vec3& origin, const Vec3& direction, float inflate)
+    : slabs(SlabsOf(origin, direction, inflate)) {}
+#endif
+
+inline bool Bvh::Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance) {
+#if defined(__SSE2__)
+  // The same operations as Enter, in the same order, on x, y and z at once: SSE's min and max
+  // pick their second operand on NaN and on ties, just as Enter's comparisons do. Lane 3 holds
+  // whatever follows each corner and is never read.
+  static_assert(sizeof(Aabb) == 6 * sizeof(float), "the loads read an Aabb as six floats");
+  const __m128 low = _mm_loadu_ps(&box.min.x);
+  const __m128 high = _mm_loadu_ps(&box.min.z);  // min.z, max.x, max.y, max.z
+  const __m128 t1 = _mm_sub_ps(_mm_mul_ps(low, slabs.inverse), slabs.low);
+  const __m128 t2 = _mm_sub_ps(
+      _mm_mul_ps(_mm_shuffle_ps(high, high, _MM_SHUFFLE(0, 3, 2, 1)), slabs.inverse), slabs.high);
+  const __m128 nears = _mm_min_ps(t1, t2);
+  const __m128 fars = _mm_max_ps(t1, t2);
+  const __m128 nearY = _mm_shuffle_ps(nears, nears, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 nearZ = _mm_shuffle_ps(nears, nears, _MM_SHUFFLE(2, 2, 2, 2));
+  const __m128 farY = _mm_shuffle_ps(fars, fars, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 farZ = _mm_shuffle_ps(fars, fars, _MM_SHUFFLE(2, 2, 2, 2));
+  const __m128 near = _mm_max_ss(_mm_max_ss(nears, nearY), _mm_max_ss(nearZ, _mm_setzero_ps()));
+  const __m128 far = _mm_min_ss(_mm_min_ss(fars, farY), _mm_min_ss(farZ, _mm_set_ss(maxDistance)));
+  return (_mm_movemask_ps(_mm_cmple_ss(near, far)) & 1) != 0;
+#else
+  return Enter(box, slabs.slabs, maxDistance) >= 0.0f;
+#endif
+}
+
+inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, const WideFilter& filter,
+                          float maxDistance, float near[4]) {
+#if defined(__SSE2__)
+  const auto slab = [](const float* low, const float* high, __m128 scale, __m128 entry, __m128 exit,
                        __m128& nearOut, __m128& farOut) {
-    const __m128 scale = _mm_set1_ps(inverse);
-    const __m128 t1 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(low), scale), _mm_set1_ps(entry));
-    const __m128 t2 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(high), scale), _mm_set1_ps(exit));
+    const __m128 t1 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(low), scale), entry);
+    const __m128 t2 = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(high), scale), exit);
     nearOut = _mm_min_ps(t1, t2);
     farOut = _mm_max_ps(t1, t2);
   };
   __m128 nearX, farX, nearY, farY, nearZ, farZ;
-  slab(node.minX, node.maxX, slabs.inverse.x, slabs.low.x, slabs.high.x, nearX, farX);
-  slab(node.minY, node.maxY, slabs.inverse.y, slabs.low.y, slabs.high.y, nearY, farY);
-  slab(node.minZ, node.maxZ, slabs.inverse.z, slabs.low.z, slabs.high.z, nearZ, farZ);
+  slab(node.minX, node.maxX, slabs.inverseX, slabs.lowX, slabs.highX, nearX, farX);
+  slab(node.minY, node.maxY, slabs.inverseY, slabs.lowY, slabs.highY, nearY, farY);
+  slab(node.minZ, node.maxZ, slabs.inverseZ, slabs.lowZ, slabs.highZ, nearZ, farZ);
   const __m128 enter = _mm_max_ps(_mm_max_ps(nearX, nearY), _mm_max_ps(nearZ, _mm_setzero_ps()));
   const __m128 leave =
       _mm_min_ps(_mm_min_ps(farX, farY), _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
   _mm_storeu_ps(near, enter);
-  return _mm_movemask_ps(_mm_cmple_ps(enter, leave));
+  const __m128 skipped =
+      filter.wantsAll
+          ? _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(node.empty)))
+          : SharesNoneFour(node, filter);
+  return _mm_movemask_ps(_mm_andnot_ps(skipped, _mm_cmple_ps(enter, leave)));
 #else
   int mask = 0;
   for (int slot = 0; slot < 4; ++slot) {
-    near[slot] = Enter(node.BoxOf(slot), slabs, maxDistance);
+    near[slot] = Enter(node.BoxOf(slot), slabs.slabs, maxDistance);
     if (near[slot] >= 0.0f) mask |= 1 << slot;
   }
-  return mask;
+  return mask & SharesFour(node, filter);
 #endif
 }
 
@@ -277,6 +429,7 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
   // A copy: the visitor may write anywhere, so the walk must not reread `box` after each call.
   const Aabb query = box;
   const WideBox wide(query);
+  const WideFilter wideFilter(filter);
   Child stack[kStackSize];
   int top = 0;
   stack[top++] = root_;
@@ -291,7 +444,7 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     // An empty slot's inverted box and empty filter leave its bit clear.
-    for (unsigned mask = OverlapFour(node, wide) & SharesFour(node, filter); mask != 0;
+    for (unsigned mask = OverlapFour(node, wide) & SharesFour(node, wideFilter); mask != 0;
          mask &= mask - 1) {
       stack[top++] = node.child[std::countr_zero(mask)];
     }
@@ -316,18 +469,20 @@ template <typename Test>
 void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, float& maxDistance,
                   Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
-  CastRay(SlabsOf(origin, direction, inflate), maxDistance, filter, test);
+  CastRay(WideSlabs(origin, direction, inflate), maxDistance, filter, test);
 }
 
 template <typename Test>
-void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& test) const {
+void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
   // A leaf root's box is its items' test; an inner root's adds nothing to its children's tests.
   float rootNear = 0.0f;
   if (root_.count > 0) {
-    rootNear = Enter(rootBox_, slabs, maxDistance);
+    rootNear = Enter(rootBox_, wide.slabs, maxDistance);
     if (rootNear < 0.0f) return;
   }
+  // Every item's filter within the walk's: the filters need no test, only the empty slots.
+  const WideFilter wideFilter(filter, (rootFilter_ & ~filter) == 0);
   // Children and their entry distances on separate stacks: a pair written as two stores and
   // read back as one load would stall on every pop.
   Child stackChild[kStackSize];
@@ -341,10 +496,15 @@ void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& 
     if (stackNear[top] > maxDistance) continue;
     const Child child = stackChild[top];
     if (child.count > 0) {
-      for (std::int32_t i = child.index; i < child.index + child.count; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        if ((itemFilters_[at] & filter) == 0) continue;
-        if (child.count == 1 || Enter(itemBoxes_[at], slabs, maxDistance) >= 0.0f) {
+      const auto first = static_cast<std::size_t>(child.index);
+      // A leaf of one item has the item's own box, which the walk has just entered.
+      if (child.count == 1) {
+        if ((itemFilters_[first] & filter) != 0) test(items_[first], maxDistance);
+        continue;
+      }
+      const std::size_t end = first + static_cast<std::size_t>(child.count);
+      for (std::size_t at = first; at < end; ++at) {
+        if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
           test(items_[at], maxDistance);
         }
       }
@@ -353,22 +513,36 @@ void Bvh::CastRay(const Slabs& slabs, float& maxDistance, Filter filter, Test&& 
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     float near[4];
     // An empty slot's empty filter leaves its bit clear.
-    unsigned mask =
-        static_cast<unsigned>(EnterFour(node, slabs, maxDistance, near) & SharesFour(node, filter));
+    const auto mask = static_cast<unsigned>(EnterFour(node, wide, wideFilter, maxDistance, near));
     if ((mask & (mask - 1)) == 0) {  // at most one child entered: nothing to order
-      if (mask != 0) {
-        const int slot = std::countr_zero(mask);
-        stackChild[top] = node.child[slot];
-        stackNear[top] = near[slot];
-        ++top;
-      }
+      // Written whether or not it was entered, and kept only if it was: a branch on that would
+      // be mispredicted often. Slot 0 stands in for none.
+      const int slot = std::countr_zero(mask) & 3;
+      stackChild[top] = node.child[slot];
+      stackNear[top] = near[slot];
+      top += mask != 0 ? 1 : 0;
       continue;
     }
-    // Push the entered children farthest first, so the nearest is walked first.
+    // Push the entered children farthest first, so the nearest is walked first; of equally near
+    // ones the later slot is walked first.
+    const unsigned rest = mask & (mask - 1);
+    if ((rest & (rest - 1)) == 0) {  // two, the commonest case: one comparison orders them
+      const int low = std::countr_zero(mask);
+      const int high = std::countr_zero(rest);
+      const bool swap = near[low] < near[high];
+      const int farther = swap ? high : low;
+      const int nearer = swap ? low : high;
+      stackChild[top] = node.child[farther];
+      stackNear[top] = near[farther];
+      stackChild[top + 1] = node.child[nearer];
+      stackNear[top + 1] = near[nearer];
+      top += 2;
+      continue;
+    }
     int order[4];
     int entered = 0;
-    for (; mask != 0; mask &= mask - 1) {
-      const int slot = std::countr_zero(mask);
+    for (unsigned left = mask; left != 0; left &= left - 1) {
+      const int slot = std::countr_zero(left);
       int at = entered++;
       while (at > 0 && near[order[at - 1]] < near[slot]) {
         order[at] = order[at - 1];

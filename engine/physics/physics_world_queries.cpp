@@ -130,7 +130,7 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
     }
   };
   float limit = maxDistance;
-  const Bvh::Slabs slabs = Bvh::SlabsOf(origin, unit, inflate);
+  const Bvh::WideSlabs slabs(origin, unit, inflate);
   statics_.CastRay(slabs, limit, wanted,
                    [&](int index, float& bound) { test(statics_[index], bound); });
   dynamics_.CastRay(slabs, limit, wanted,

@@ -59,7 +59,8 @@ class ProxySet {
   // Live entries the ray of `slabs` may strike, of those `wanted` matches, for
   // test(index, maxDistance).
   template <typename Test>
-  void CastRay(const Bvh::Slabs& slabs, float& maxDistance, Bvh::Filter wanted, Test&& test) const;
+  void CastRay(const Bvh::WideSlabs& slabs, float& maxDistance, Bvh::Filter wanted,
+               Test&& test) const;
 
  private:
   std::vector<ColliderProxy> items_;
@@ -105,7 +106,7 @@ void ProxySet::Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const {
 }
 
 template <typename Test>
-void ProxySet::CastRay(const Bvh::Slabs& slabs, float& maxDistance, Bvh::Filter wanted,
+void ProxySet::CastRay(const Bvh::WideSlabs& slabs, float& maxDistance, Bvh::Filter wanted,
                        Test&& test) const {
   tree_.CastRay(slabs, maxDistance, wanted, [&](int index, float& limit) {
     if (items_[static_cast<std::size_t>(index)].Live()) test(index, limit);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -104,7 +108,9 @@ TEST(PhysicsBvh, FilteredWalksSkipItemsWithoutAWantedBitAndMissNoneWithOne) {
   std::vector<Aabb> boxes = RandomBoxes(random, 400);
   std::vector<Bvh::Filter> filters;
   std::uniform_int_distribution<int> bit(0, 63);
-  for (std::size_t i = 0; i < boxes.size(); ++i) filters.push_back(Bvh::Filter{1} << bit(random));
+  // Now and then an item with no bit, as a removed collider has: no walk may test it.
+  const auto draw = [&](std::size_t i) { return i % 9 == 4 ? 0 : Bvh::Filter{1} << bit(random); };
+  for (std::size_t i = 0; i < boxes.size(); ++i) filters.push_back(draw(i));
   Bvh tree;
   tree.Build(boxes, filters, Bvh::Splitting::kMedian);
   std::uniform_real_distribution<float> place(-32.0f, 32.0f);
@@ -142,9 +148,77 @@ TEST(PhysicsBvh, FilteredWalksSkipItemsWithoutAWantedBitAndMissNoneWithOne) {
       }
     }
     // New bits on refit: items that changed layers are found under their new ones.
-    for (Bvh::Filter& filter : filters) filter = Bvh::Filter{1} << bit(random);
+    for (std::size_t i = 0; i < filters.size(); ++i) filters[i] = draw(i + 1);
     tree.Refit(boxes, filters);
   }
+}
+
+// Values a slab test must treat exactly as the scalar one does: signed zeros, the largest finite
+// and smallest subnormal floats, infinities and NaN.
+float Awkward(std::mt19937& random) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          kInf,
+                          -kInf,
+                          std::numeric_limits<float>::quiet_NaN(),
+                          1e30f,
+                          -1e-21f};
+  return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+}
+
+// Mostly ordinary numbers, now and then an awkward one.
+float Sample(std::mt19937& random, float spread) {
+  if (std::uniform_int_distribution<int>(0, 7)(random) == 0) return Awkward(random);
+  return std::uniform_real_distribution<float>(-spread, spread)(random);
+}
+
+Vec3 SampleVec(std::mt19937& random, float spread) {
+  return {Sample(random, spread), Sample(random, spread), Sample(random, spread)};
+}
+
+TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
+  std::mt19937 random(31);
+  int entered = 0;
+  for (int q = 0; q < 200000; ++q) {
+    const Vec3 origin = SampleVec(random, 20.0f);
+    Vec3 direction = SampleVec(random, 1.0f);
+    // Axis-parallel rays, whose inverse is the huge stand-in for infinity.
+    if (q % 5 == 0) direction[q % 3] = 0.0f;
+    const float inflate = q % 2 == 0 ? 0.0f : std::fabs(Sample(random, 1.0f));
+    const Bvh::Slabs slabs = Bvh::SlabsOf(origin, direction, inflate);
+    const Bvh::WideSlabs wide(origin, direction, inflate);
+    // Made side by side, the slabs are the scalar ones to the bit.
+    const auto sameBits = [](const Vec3& a, const Vec3& b) {
+      return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+             std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+             std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    };
+    ASSERT_TRUE(sameBits(wide.slabs.inverse, slabs.inverse) &&
+                sameBits(wide.slabs.low, slabs.low) && sameBits(wide.slabs.high, slabs.high));
+    const Vec3 corner = SampleVec(random, 20.0f);
+    Vec3 size = SampleVec(random, 5.0f);
+    // Flat boxes, and inverted ones as empty slots have.
+    if (q % 7 == 0) size[q % 3] = 0.0f;
+    if (q % 11 != 0) size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
+    const Aabb box{corner, corner + size};
+    const float maxDistance = q % 13 == 0 ? Awkward(random) : std::fabs(Sample(random, 60.0f));
+    const bool scalar = Bvh::Enter(box, slabs, maxDistance) >= 0.0f;
+    ASSERT_EQ(Bvh::Enters(box, wide, maxDistance), scalar)
+        << "origin " << origin.x << " " << origin.y << " " << origin.z << " direction "
+        << direction.x << " " << direction.y << " " << direction.z << " inflate " << inflate
+        << " box " << box.min.x << " " << box.min.y << " " << box.min.z << " / " << box.max.x << " "
+        << box.max.y << " " << box.max.z << " max " << maxDistance;
+    entered += scalar ? 1 : 0;
+  }
+  // Both outcomes are well represented.
+  EXPECT_GT(entered, 5000);
+  EXPECT_LT(entered, 180000);
 }
 
 }  // namespace
