@@ -29,6 +29,43 @@ EM_JS(void, InstallAudioHooks, (void* world), {
     }
     return found;
   };
+  // Making the Web Audio node that plays a clip is most of what starting a sound costs in the
+  // page (about three quarters of it, more than all of OpenAL's own bookkeeping), and the game
+  // starts sounds in the middle of its frames. A fresh node has no state tied to when it was
+  // made, so each context keeps a few made ahead, between frames, and its createBufferSource
+  // (which the page's OpenAL calls at each start) hands one of those out: what plays and when
+  // stays the same. An empty stock makes one at once, as before.
+  var kReadyNodes = 8;
+  var nodeCounts = {ready: 0, made: 0};
+  var keepNodesReady = function(context) {
+    var audioCtx = context.audioCtx;
+    if (audioCtx.gunrushReadyNodes) return;
+    var make = audioCtx.createBufferSource;
+    var ready = [];
+    var refillAsked = false;
+    var refill = function() {
+      refillAsked = false;
+      while (ready.length < kReadyNodes) ready.push(make.call(audioCtx));
+    };
+    var later = typeof requestIdleCallback === 'function'
+        ? function(work) { requestIdleCallback(work, {timeout: 100}); }
+        : function(work) { setTimeout(work, 0); };
+    audioCtx.gunrushReadyNodes = ready;
+    audioCtx.createBufferSource = function() {
+      if (!refillAsked) {
+        refillAsked = true;
+        later(refill);
+      }
+      if (ready.length > 0) {
+        ++nodeCounts.ready;
+        return ready.pop();
+      }
+      ++nodeCounts.made;
+      return make.call(audioCtx);
+    };
+    refill();
+  };
+  contexts().forEach(keepNodesReady);
   var resume = function() {
     contexts().forEach(function(context) {
       if (context.audioCtx.state !== 'running') context.audioCtx.resume();
@@ -49,7 +86,8 @@ EM_JS(void, InstallAudioHooks, (void* world), {
     analyser.getFloatTimeDomainData(samples);
     var peak = 0;
     for (var i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
-    return {state: context.audioCtx.state, peak: peak};
+    return {state: context.audioCtx.state, peak: peak, readyNodes: nodeCounts.ready,
+            madeNodes: nodeCounts.made};
   };
   Module.gunrushSuspendAudio = function() {
     contexts().forEach(function(context) { context.audioCtx.suspend(); });
