@@ -29,13 +29,15 @@ EM_JS(void, InstallAudioHooks, (void* world), {
     }
     return found;
   };
-  // Making the Web Audio node that plays a clip is most of what starting a sound costs in the
-  // page (about three quarters of it, more than all of OpenAL's own bookkeeping), and the game
-  // starts sounds in the middle of its frames. A fresh node has no state tied to when it was
+  // Making the Web Audio node that plays a clip is the largest part of what starting a sound
+  // costs in the page (more than OpenAL's own bookkeeping for it), and the game starts sounds in
+  // the middle of its frames. A fresh node has no state tied to when it was
   // made, so each context keeps a few made ahead, between frames, and its createBufferSource
   // (which the page's OpenAL calls at each start) hands one of those out: what plays and when
-  // stays the same. An empty stock makes one at once, as before.
-  var kReadyNodes = 8;
+  // stays the same. The stock is refilled by a task of its own after the frame that drew on it
+  // (an idle callback comes too late on a busy phone), and holds more than a frame of shooting
+  // starts; an empty one makes a node at once, as before.
+  var kReadyNodes = 12;
   var nodeCounts = {ready: 0, made: 0};
   var keepNodesReady = function(context) {
     var audioCtx = context.audioCtx;
@@ -47,14 +49,11 @@ EM_JS(void, InstallAudioHooks, (void* world), {
       refillAsked = false;
       while (ready.length < kReadyNodes) ready.push(make.call(audioCtx));
     };
-    var later = typeof requestIdleCallback === 'function'
-        ? function(work) { requestIdleCallback(work, {timeout: 100}); }
-        : function(work) { setTimeout(work, 0); };
     audioCtx.gunrushReadyNodes = ready;
     audioCtx.createBufferSource = function() {
       if (!refillAsked) {
         refillAsked = true;
-        later(refill);
+        setTimeout(refill, 0);
       }
       if (ready.length > 0) {
         ++nodeCounts.ready;
