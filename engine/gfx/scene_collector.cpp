@@ -136,7 +136,13 @@ void SceneCollector::Visit(const Transform& node, const Pose& parent, const Pose
   // One pass over the components: those that change how this node and its subtree are posed or
   // walked act at once, those that draw wait for the posed pose.
   constexpr std::size_t kMostDrawables = 8;
-  std::array<std::pair<Kind, const Component*>, kMostDrawables> drawables;
+  // Left unset: only the first drawableCount are ever read, and clearing all of them at every
+  // node cost more than the rest of the component pass.
+  struct Drawable {
+    Kind kind;
+    const Component* component;
+  };
+  std::array<Drawable, kMostDrawables> drawables;
   std::size_t drawableCount = 0;
   bool isCrowded = false;
   const Component* capsule = nullptr;
@@ -199,7 +205,7 @@ void SceneCollector::Visit(const Transform& node, const Pose& parent, const Pose
     }
   } else {
     for (std::size_t i = 0; i < drawableCount; ++i) {
-      AddDrawable(drawables[i].first, *drawables[i].second, object, pose, walk);
+      AddDrawable(drawables[i].kind, *drawables[i].component, object, pose, walk);
     }
   }
 
