@@ -11,11 +11,11 @@ namespace {
 
 // clang-format off
 // The canvas's size on the page and the safe-area insets, in CSS pixels, and the device pixel
-// ratio: width, height, the insets' top, right, bottom and left, then the ratio (as
-// emscripten_get_device_pixel_ratio reads it). web/page_app.js keeps the size and the insets up
-// to date as the page changes (a resize observer, resize events), so a frame reads numbers
-// instead of asking the browser for the layout; without them the layout is asked for. One call
-// brings all of it, since each call into the page costs more than what it reads.
+// ratio: width, height, the insets' top, right, bottom and left, then the ratio (1 where the
+// browser has none). web/page_app.js keeps the size and the insets up to date as the page
+// changes (a resize observer, resize events), so a frame reads numbers instead of asking the
+// browser for the layout; without them the layout is asked for. One call brings all of it, since
+// each call into the page costs more than what it reads.
 EM_JS(void, ReadPageLayout, (const char* selector, float* sides), {
   var size = Module.gunrushCanvasSize;
   if (!size) {
@@ -28,7 +28,7 @@ EM_JS(void, ReadPageLayout, (const char* selector, float* sides), {
   HEAPF32[out] = +size[0] || 0;
   HEAPF32[out + 1] = +size[1] || 0;
   for (var i = 0; i < 4; ++i) HEAPF32[out + 2 + i] = +insets[i] || 0;
-  HEAPF32[out + 6] = (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0;
+  HEAPF32[out + 6] = window.devicePixelRatio || 1.0;
 });
 // clang-format on
 
