@@ -8,6 +8,7 @@
 
 #include "app/game_rendering.h"
 #include "app/match_session.h"
+#include "engine/audio/audio_system.h"
 #include "engine/gfx/web/page_status.h"
 #include "engine/gfx/web/web_analytics_client.h"
 #include "engine/gfx/web/web_audio.h"
@@ -270,6 +271,8 @@ const std::string& WebGame::DebugState() {
   state["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};
   state["matchRunning"] = isMatchRunning_;
   state["drawCalls"] = lastDrawCalls_;
+  const auto* audio = world.FindModule<eng::AudioSystem>();
+  state["voicesInUse"] = audio != nullptr ? audio->VoicesInUse() : 0;
   state["canvasFits"] = canvasFits_;
   debugState_ = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return debugState_;
