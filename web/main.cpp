@@ -53,6 +53,6 @@ int main() {
     return 1;
   }
   // The loop keeps the game for the page's whole life; main returns to the browser.
-  eng::web::RunMainLoop([game](double seconds) { game->Frame(seconds); });
+  eng::web::RunMainLoop([game](const eng::web::FrameTiming& timing) { game->Frame(timing); });
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/game_rendering.h"
 #include "app/match_session.h"
+#include "engine/audio/audio_system.h"
 #include "engine/gfx/web/page_status.h"
 #include "engine/gfx/web/web_analytics_client.h"
 #include "engine/gfx/web/web_audio.h"
@@ -125,9 +126,10 @@ bool WebGame::Start(const WebGameOptions& options, std::string& error) {
     error = "the renderer could not start: " + error;
     return false;
   }
-  resolution_.SetDeviceRatio(eng::web::WebCanvas::DevicePixelRatio());
+  const eng::web::PageLayout layout = canvas_->ReadLayout();
+  resolution_.SetDeviceRatio(layout.deviceRatio);
   canvas_->LimitPixelRatio(resolution_.Ratio());
-  canvas_->FitToPage();
+  canvas_->FitToPage(layout);
   const eng::gl::Viewport size = canvas_->Size();
   router_.SetSafeInsets(canvas_->SafeInsets());
   router_.SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
@@ -180,11 +182,11 @@ void WebGame::NoteSceneLoads() {
 }
 
 void WebGame::FitCanvas(double seconds) {
-  const float deviceRatio = eng::web::WebCanvas::DevicePixelRatio();
-  resolution_.SetDeviceRatio(deviceRatio);
+  const eng::web::PageLayout layout = canvas_->ReadLayout();
+  resolution_.SetDeviceRatio(layout.deviceRatio);
   resolution_.AddFrame(seconds);
   canvas_->LimitPixelRatio(resolution_.Ratio());
-  if (canvas_->FitToPage(deviceRatio)) {
+  if (canvas_->FitToPage(layout)) {
     ++canvasFits_;
     const eng::gl::Viewport size = canvas_->Size();
     router_.SetSafeInsets(canvas_->SafeInsets());
@@ -202,11 +204,11 @@ void WebGame::NoteMatchRunning() {
   eng::web::SetMatchRunning(running);
 }
 
-void WebGame::Frame(double seconds) {
-  const double began = emscripten_get_now();
+void WebGame::Frame(const eng::web::FrameTiming& timing) {
+  const double began = timing.startMilliseconds;
   eng::World& world = app_.World();
-  FitCanvas(seconds);
-  world.Frame(seconds);
+  FitCanvas(timing.seconds);
+  world.Frame(timing.seconds);
   NoteSceneLoads();
   if (world.SceneName() == "Main") {
     if (back_.TakePresses() > 0) PauseMenu::Toggle(world);
@@ -269,6 +271,8 @@ const std::string& WebGame::DebugState() {
   state["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};
   state["matchRunning"] = isMatchRunning_;
   state["drawCalls"] = lastDrawCalls_;
+  const auto* audio = world.FindModule<eng::AudioSystem>();
+  state["voicesInUse"] = audio != nullptr ? audio->VoicesInUse() : 0;
   state["canvasFits"] = canvasFits_;
   debugState_ = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return debugState_;

@@ -12,6 +12,7 @@
 #include "engine/gfx/scene_renderer.h"
 #include "engine/gfx/web/back_gesture.h"
 #include "engine/gfx/web/local_storage.h"
+#include "engine/gfx/web/main_loop.h"
 #include "engine/gfx/web/page_events.h"
 #include "engine/gfx/web/stored_file.h"
 #include "engine/gfx/web/text_entry_box.h"
@@ -64,9 +65,9 @@ class WebGame {
   WebGame(const WebGame&) = delete;
   WebGame& operator=(const WebGame&) = delete;
 
-  // One frame of `seconds` real time: the world's frame, the text box, the picture, the
-  // preference file's copy in local storage.
-  void Frame(double seconds);
+  // One frame of `timing.seconds` real time: the world's frame, the text box, the picture, the
+  // preference file's copy in local storage. Its CPU time is counted from the frame's start.
+  void Frame(const eng::web::FrameTiming& timing);
 
   // The debug view as JSON text; valid until the next call of either.
   const std::string& DebugState();

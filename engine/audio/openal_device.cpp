@@ -129,6 +129,23 @@ EM_JS(int, MoveWebListener, (const float* at, const float* orientation, int move
 // clang-format on
 #endif
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The playback state of each listed source as alGetSourcei(AL_SOURCE_STATE) would report it (the
+// library's own record, which its timer keeps up to date between frames), all in one call into
+// the page instead of one call per source. Returns 0, writing nothing, when there is no context.
+EM_JS(int, ReadWebSourceStates, (const unsigned* sources, int count, int* states), {
+  var context = AL.currentCtx;
+  if (!context) return 0;
+  for (var i = 0; i < count; ++i) {
+    var source = context.sources[HEAPU32[(sources >> 2) + i]];
+    HEAP32[(states >> 2) + i] = source ? source.state : 0x1014;
+  }
+  return 1;
+});
+// clang-format on
+#endif
+
 void SetAlListener(const std::array<ALfloat, 3>& at, const std::array<ALfloat, 6>& orientation,
                    bool moved, bool turned) {
 #ifdef __EMSCRIPTEN__
@@ -267,6 +284,7 @@ void OpenAlDevice::StartVoice(int voice, int clip, const VoiceSettings& settings
   }
   state = {buffer, settings.gain, position, relative, settings.loop, false, true};
   alSourcePlay(source);
+  ForgetReadState(voice);
 }
 
 void OpenAlDevice::SetVoiceGain(int voice, float gain) {
@@ -283,14 +301,37 @@ void OpenAlDevice::StopVoice(int voice) {
   MakeCurrent();
   alSourceStop(sources_[static_cast<std::size_t>(voice)]);
   state.stopped = true;
+  ForgetReadState(voice);
+}
+
+void OpenAlDevice::Advance(float /*seconds*/) {
+#ifdef __EMSCRIPTEN__
+  // The mixer asks after every voice in use right after this: one reading serves them all.
+  hasReadStates_ = false;
+  const bool anyMayPlay = std::any_of(sourceStates_.begin(), sourceStates_.end(),
+                                      [](const SourceState& state) { return !state.stopped; });
+  if (!anyMayPlay) return;
+  MakeCurrent();
+  readStates_.resize(sources_.size());
+  hasReadStates_ = ReadWebSourceStates(sources_.data(), static_cast<int>(sources_.size()),
+                                       readStates_.data()) != 0;
+  readStateFresh_.assign(sources_.size(), hasReadStates_);
+#endif
 }
 
 bool OpenAlDevice::IsVoicePlaying(int voice) {
   SourceState& state = StateOf(voice);
   if (state.stopped) return false;
-  MakeCurrent();
   ALint playback = AL_STOPPED;
-  alGetSourcei(sources_[static_cast<std::size_t>(voice)], AL_SOURCE_STATE, &playback);
+  const auto at = static_cast<std::size_t>(voice);
+  if (hasReadStates_ && readStateFresh_[at]) {
+    // Read in this frame's Advance, and good once: nothing of the library's runs in between.
+    readStateFresh_[at] = false;
+    playback = readStates_[at];
+  } else {
+    MakeCurrent();
+    alGetSourcei(sources_[at], AL_SOURCE_STATE, &playback);
+  }
   // Played to its end, a source stays stopped until it is started again.
   state.stopped = playback == AL_STOPPED || playback == AL_INITIAL;
   return !state.stopped;
@@ -328,6 +369,11 @@ void OpenAlDevice::SetVoicePaused(int voice, bool paused) {
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   if (paused && state == AL_PLAYING) alSourcePause(source);
   if (!paused && state == AL_PAUSED) alSourcePlay(source);
+  ForgetReadState(voice);
+}
+
+void OpenAlDevice::ForgetReadState(int voice) {
+  if (hasReadStates_) readStateFresh_[static_cast<std::size_t>(voice)] = false;
 }
 
 bool OpenAlDevice::IsLost() {

@@ -43,6 +43,9 @@ class OpenAlDevice : public AudioDevice {
   void SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
   void SetMasterGain(float gain) override;
   void SetVoicePaused(int voice, bool paused) override;
+  // On the page: reads every source's playback state in one call, for the IsVoicePlaying
+  // questions that follow (each answered from it once).
+  void Advance(float seconds) override;
   bool IsLost() override;
 
   // Loopback devices only: mixes `frames` stereo frames of interleaved floats into `out`.
@@ -71,6 +74,8 @@ class OpenAlDevice : public AudioDevice {
   };
 
   void MakeCurrent() const;
+  // A source started, stopped or paused since Advance read it: the reading is out of date.
+  void ForgetReadState(int voice);
   SourceState& StateOf(int voice) { return sourceStates_[static_cast<std::size_t>(voice)]; }
 
   std::unique_ptr<Handles> handles_;
@@ -84,6 +89,10 @@ class OpenAlDevice : public AudioDevice {
   float masterGain_ = 0.0f;
   bool listenerSet_ = false;
   bool masterGainSet_ = false;
+  // The sources' playback states as Advance read them, and which are still unused.
+  std::vector<int> readStates_;
+  std::vector<bool> readStateFresh_;
+  bool hasReadStates_ = false;
 };
 
 }  // namespace eng

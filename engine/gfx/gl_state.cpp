@@ -39,6 +39,20 @@ void GlState::UseProgram(GLuint program) {
   program_ = program;
 }
 
+void GlState::Viewport(GLsizei width, GLsizei height) {
+  const std::array<GLsizei, 2> size{width, height};
+  if (viewport_ == size) return;
+  glViewport(0, 0, width, height);
+  viewport_ = size;
+}
+
+void GlState::ClearColor(float red, float green, float blue) {
+  const std::array<float, 3> color{red, green, blue};
+  if (clearColor_ == color) return;
+  glClearColor(red, green, blue, 1.0f);
+  clearColor_ = color;
+}
+
 void GlState::BindTexture(GLuint texture) {
   if (!unitChosen_) glActiveTexture(GL_TEXTURE0);
   unitChosen_ = true;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <optional>
 
 namespace eng::gl {
@@ -28,6 +29,10 @@ class GlState {
   // edges or particles were drawn.
   void AlphaBlending(bool on);
   void UseProgram(GLuint program);
+  // The drawing area from the corner (0, 0), and the colour a clear fills with (alpha 1). A
+  // render target's Bind sets the area too, always to the target's own size.
+  void Viewport(GLsizei width, GLsizei height);
+  void ClearColor(float red, float green, float blue);
   // Textures are read from unit 0 only. The binding itself is always sent: making or filling a
   // texture between draws (a sprite seen for the first time, new glyphs) binds one as well.
   void BindTexture(GLuint texture);
@@ -42,6 +47,8 @@ class GlState {
   bool blendFunctionSet_ = false;
   bool depthAndFacesSet_ = false;
   std::optional<GLuint> program_;
+  std::optional<std::array<GLsizei, 2>> viewport_;
+  std::optional<std::array<float, 3>> clearColor_;
   bool unitChosen_ = false;
 };
 

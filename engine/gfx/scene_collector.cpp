@@ -82,6 +82,9 @@ struct SceneCollector::Walk {
   PhysicsWorld* physics;
   std::uint32_t groundMask;
   float poseStep;
+  // The walk starts from an identity pose; the transforms compose theirs from the scene root's,
+  // so theirs are the walk's only while the root is at the identity.
+  bool rootIsIdentity;
 };
 
 SceneCollector::SceneCollector() : shadowGroundMask_(kDefaultQueryMask) {}
@@ -109,8 +112,12 @@ void SceneCollector::Collect(World& world, FrameScene& out) {
   lastClock_ = clock;
   hasClock_ = true;
 
-  Walk walk{out, world.FindModule<PhysicsWorld>(), shadowGroundMask_, static_cast<float>(step)};
   const Transform& root = world.SceneRoot().GetTransform();
+  const bool rootIsIdentity = root.LocalPosition() == Vec3::Zero() &&
+                              root.LocalRotation() == Quat::Identity() &&
+                              root.LocalScale() == Vec3::One();
+  Walk walk{out, world.FindModule<PhysicsWorld>(), shadowGroundMask_, static_cast<float>(step),
+            rootIsIdentity};
   const Pose identity;
   for (const auto& child : root.Children()) Visit(child->GetTransform(), identity, nullptr, walk);
 
@@ -124,13 +131,18 @@ void SceneCollector::Visit(const Transform& node, const Pose& parent, const Pose
   if (!object.ActiveSelf()) return;
   ++walk.out.objectCount;
 
-  Pose pose{parent.position + parent.rotation * Vec3::Scale(parent.scale, node.LocalPosition()),
-            parent.rotation * node.LocalRotation(), Vec3::Scale(parent.scale, node.LocalScale())};
+  Pose pose = rig == nullptr && walk.rootIsIdentity ? TransformPose(node) : Composed(parent, node);
 
   // One pass over the components: those that change how this node and its subtree are posed or
   // walked act at once, those that draw wait for the posed pose.
   constexpr std::size_t kMostDrawables = 8;
-  std::array<std::pair<Kind, const Component*>, kMostDrawables> drawables;
+  // Left unset: only the first drawableCount are ever read, and clearing all of them at every
+  // node cost more than the rest of the component pass.
+  struct Drawable {
+    Kind kind;
+    const Component* component;
+  };
+  std::array<Drawable, kMostDrawables> drawables;
   std::size_t drawableCount = 0;
   bool isCrowded = false;
   const Component* capsule = nullptr;
@@ -193,11 +205,22 @@ void SceneCollector::Visit(const Transform& node, const Pose& parent, const Pose
     }
   } else {
     for (std::size_t i = 0; i < drawableCount; ++i) {
-      AddDrawable(drawables[i].first, *drawables[i].second, object, pose, walk);
+      AddDrawable(drawables[i].kind, *drawables[i].component, object, pose, walk);
     }
   }
 
   for (const auto& child : node.Children()) Visit(child->GetTransform(), pose, rig, walk);
+}
+
+SceneCollector::Pose SceneCollector::Composed(const Pose& parent, const Transform& node) {
+  return {parent.position + parent.rotation * Vec3::Scale(parent.scale, node.LocalPosition()),
+          parent.rotation * node.LocalRotation(), Vec3::Scale(parent.scale, node.LocalScale())};
+}
+
+SceneCollector::Pose SceneCollector::TransformPose(const Transform& node) {
+  // The transform keeps its world pose until it or an ancestor moves, composed as Composed
+  // does: most of a scene stands still, and its poses need no arithmetic at all.
+  return {node.Position(), node.Rotation(), node.LossyScale()};
 }
 
 void SceneCollector::AddDrawable(Kind kind, const Component& component, const GameObject& object,

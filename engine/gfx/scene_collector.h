@@ -20,9 +20,10 @@ class World;
 
 namespace eng::gl {
 
-// Gathers a frame's draw lists in one depth-first walk over the scene's active objects, building
-// each object's world pose from its parent's on the way down (as the transforms compose them:
-// position, rotation, component-wise scale), so no pose is computed twice.
+// Gathers a frame's draw lists in one depth-first walk over the scene's active objects. Each
+// object's world pose is its transform's (kept there until it moves), except below a rig's
+// bones, where the walk builds it from its parent's on the way down as the transforms compose
+// them (position, rotation, component-wise scale), so no pose is computed twice.
 //
 // - Every enabled mesh renderer becomes an instance of its shape, with its material's colour.
 // - Every object with an animator is a rig (PosedRig): its bones get their pose deltas here, and
@@ -78,6 +79,10 @@ class SceneCollector {
   struct Walk;
 
   Kind KindOf(const Component& component);
+  // A node's pose from its parent's as the walk has it (moved by a rig's bones above it).
+  static Pose Composed(const Pose& parent, const Transform& node);
+  // A node's pose as its transform has it, which is the walk's where no rig moved a node above.
+  static Pose TransformPose(const Transform& node);
   void Visit(const Transform& node, const Pose& parent, const PosedRig* rig, Walk& walk);
   void AddDrawable(Kind kind, const Component& component, const GameObject& object,
                    const Pose& pose, Walk& walk);

@@ -95,10 +95,10 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const int height = std::max(viewport.height, 1);
   collector_.Collect(world, frame_);
 
-  glViewport(0, 0, width, height);
+  state_.Viewport(width, height);
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
-  glClearColor(background.r, background.g, background.b, 1.0f);
+  state_.ClearColor(background.r, background.g, background.b);
   state_.ForgetProgram();
   // Another renderer in this context may have bound its own.
   parts_->view->Bind();

@@ -62,9 +62,9 @@ struct SceneRendererOptions {
 // calls plus one per change of sprite texture among the widgets.
 //
 // Reads the world and never changes it. Needs its GL context current for its whole life. The
-// switches it sets (depth test and writes, culling, blending) are remembered from one Render to
-// the next, and each Render ends with the same ones: whatever draws in between with other switches
-// calls ForgetGlState before the next Render.
+// switches it sets (depth test and writes, culling, blending, the viewport, the clear colour) are
+// remembered from one Render to the next, and each Render ends with the same ones: whatever draws
+// in between with other switches calls ForgetGlState before the next Render.
 class SceneRenderer {
  public:
   // Null, with the reason, when a shader does not build or the font cannot be read.

@@ -1,7 +1,7 @@
 // The page's sound, checked in Chromium on a phone-sized touch screen: the audio context runs
 // after the first tap (browsers keep it stopped until a gesture), a shot played through the
-// game's sound reaches the output (an analyser on it sees a signal), and the menu's sound toggle
-// switches that off. Run by browser_test.mjs; `check(condition, what, detail)` records a result.
+// game's sound reaches the output (an analyser on it sees a signal) from a node made ahead of
+// the start and gives its voice back once played, and the menu's sound toggle switches that off. Run by browser_test.mjs; `check(condition, what, detail)` records a result.
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -57,6 +57,15 @@ export async function audioChecks(browser, url, check) {
   await page.evaluate(() => Module.gunrushPlaySound('Shotgun'));
   const shot = await loudestFor(page, 800);
   check(shot > 0.01, 'sound: a shot reaches the page\'s output', `peak ${shot.toFixed(3)}`);
+  // Starting a sound takes one of the nodes the page made ahead, between frames.
+  const nodes = await page.evaluate(() => Module.gunrushAudio());
+  check(nodes.readyNodes > 0 && nodes.madeNodes === 0, 'sound: a start plays a node made ahead of it',
+        `${nodes.readyNodes} made ahead, ${nodes.madeNodes} made at the start`);
+  // Played to its end, the shot gives its voice back to the game's pool.
+  const released = await waitFor(page, () => Module.gunrushDebug().voicesInUse === 0, 'the voice released', 3000)
+    .catch(() => false);
+  check(released, 'sound: a finished sound gives its voice back',
+        `voices in use: ${(await page.evaluate(() => Module.gunrushDebug())).voicesInUse}`);
 
   await tapWidget(page, 'Canvas/SoundToggle');
   await sleep(200);

@@ -1,7 +1,8 @@
 // Our own CPU per frame of a match, measured again and again, for comparing two builds in turns
 // on a busy machine: each round prints the figure unthrottled and with the CPU throttled 6 times;
 // with --profile also the functions that spend the most of a throttled frame, from Chromium's own
-// CPU profile, and the WebGL calls per frame by name.
+// CPU profile, the WebGL calls per frame by name, the clock readings per frame, and the sound
+// starts per frame with how many of them had to make their Web Audio node at once.
 // Usage: node web/test/frame_profile.mjs [--site DIR] [--rounds N] [--seconds S] [--browser PATH]
 //        [--profile [--save FILE]]
 // The module's functions have names in the profile only in a build linked with --profiling-funcs
@@ -23,9 +24,15 @@ const rounds = Number(option('--rounds', '3'));
 const seconds = Number(option('--seconds', '4'));
 const profile = args.includes('--profile');
 
-// Counts every call on the WebGL 2 context by name; the page reads the counts between frames.
+// Counts every call on the WebGL 2 context by name, and the page's clock readings; the page
+// reads the counts between frames.
 function countGlCalls() {
   const counts = (window.gunrushGlCalls = {});
+  const now = performance.now.bind(performance);
+  performance.now = () => {
+    counts['(performance.now)'] = (counts['(performance.now)'] || 0) + 1;
+    return now();
+  };
   const proto = WebGL2RenderingContext.prototype;
   for (const name of Object.getOwnPropertyNames(proto)) {
     const descriptor = Object.getOwnPropertyDescriptor(proto, name);
@@ -93,12 +100,20 @@ try {
       await page.evaluate(countGlCalls);
       const a = await debug(page);
       await page.evaluate(() => { for (const k in window.gunrushGlCalls) delete window.gunrushGlCalls[k]; });
+      const soundBefore = await page.evaluate(() => Module.gunrushAudio());
       await sleep(2000);
       const b = await debug(page);
       const calls = await page.evaluate(() => window.gunrushGlCalls);
+      const soundAfter = await page.evaluate(() => Module.gunrushAudio());
       const frames = Math.max(b.renderedFrames - a.renderedFrames, 1);
+      const clock = calls['(performance.now)'] || 0;
+      delete calls['(performance.now)'];
       console.log('GL calls per frame: ' + Object.entries(calls).sort((x, y) => y[1] - x[1])
         .map(([name, n]) => `${name} ${(n / frames).toFixed(1)}`).join(', '));
+      // The nodes that play sounds, made ahead of their start or at once (the stock ran dry).
+      const nodes = (key) => ((soundAfter[key] ?? 0) - (soundBefore[key] ?? 0)) / frames;
+      console.log(`clock readings per frame ${(clock / frames).toFixed(2)}; sound starts per frame ` +
+                  `${(nodes('readyNodes') + nodes('madeNodes')).toFixed(2)}, ${nodes('madeNodes').toFixed(2)} of them making their node`);
     }
     await context.close();
   }

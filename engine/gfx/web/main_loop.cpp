@@ -12,7 +12,7 @@ namespace eng::web {
 namespace {
 
 struct LoopState {
-  std::function<void(double)> frame;
+  std::function<void(const FrameTiming&)> frame;
   double lastMilliseconds = 0.0;
   bool started = false;
 };
@@ -24,12 +24,12 @@ void RunOneFrame(void* state) {
   const double seconds = loop.started ? (now - loop.lastMilliseconds) / 1000.0 : 1.0 / 60.0;
   loop.started = true;
   loop.lastMilliseconds = now;
-  loop.frame(std::clamp(seconds, 0.0, Time::kMaxFrameSeconds));
+  loop.frame({std::clamp(seconds, 0.0, Time::kMaxFrameSeconds), now});
 }
 
 }  // namespace
 
-void RunMainLoop(std::function<void(double seconds)> frame) {
+void RunMainLoop(std::function<void(const FrameTiming& timing)> frame) {
   auto state = std::make_unique<LoopState>();
   state->frame = std::move(frame);
   // The browser's loop owns the state from here on: it runs until the page goes away, and

@@ -29,6 +29,49 @@ EM_JS(void, InstallAudioHooks, (void* world), {
     }
     return found;
   };
+  // Making the Web Audio node that plays a clip is the largest part of what starting a sound
+  // costs in the page (more than OpenAL's own bookkeeping for it), and the game starts sounds in
+  // the middle of its frames. A fresh node has no state tied to when it was made, so each context
+  // keeps a few made ahead, between frames, and its createBufferSource (which the page's OpenAL
+  // calls at each start) hands one of those out: what plays and when stays the same. The stock
+  // holds more than a frame of shooting starts and is topped up by the timer OpenAL already runs
+  // for each context every 25 ms (AL.scheduleContextAudio), since asking for a task of its own at
+  // each start cost more than the node; an empty stock makes a node at once, as before.
+  var kReadyNodes = 12;
+  var nodeCounts = {ready: 0, made: 0};
+  var keepNodesReady = function(context) {
+    var audioCtx = context.audioCtx;
+    if (audioCtx.gunrushTopUp) return;
+    var make = audioCtx.createBufferSource;
+    var ready = [];
+    audioCtx.gunrushTopUp = function() {
+      while (ready.length < kReadyNodes) ready.push(make.call(audioCtx));
+    };
+    audioCtx.createBufferSource = function() {
+      if (ready.length > 0) {
+        ++nodeCounts.ready;
+        return ready.pop();
+      }
+      ++nodeCounts.made;
+      return make.call(audioCtx);
+    };
+    audioCtx.gunrushTopUp();
+  };
+  contexts().forEach(keepNodesReady);
+  var topUpAll = function() {
+    contexts().forEach(function(context) {
+      if (context.audioCtx.gunrushTopUp) context.audioCtx.gunrushTopUp();
+    });
+  };
+  if (typeof AL !== 'undefined' && typeof AL.scheduleContextAudio === 'function') {
+    var schedule = AL.scheduleContextAudio;
+    AL.scheduleContextAudio = function(context) {
+      schedule(context);
+      if (context.audioCtx.gunrushTopUp) context.audioCtx.gunrushTopUp();
+    };
+  } else {
+    setInterval(topUpAll, 25);
+  }
   var resume = function() {
     contexts().forEach(function(context) {
       if (context.audioCtx.state !== 'running') context.audioCtx.resume();
@@ -49,7 +92,8 @@ EM_JS(void, InstallAudioHooks, (void* world), {
     analyser.getFloatTimeDomainData(samples);
     var peak = 0;
     for (var i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
-    return {state: context.audioCtx.state, peak: peak};
+    return {state: context.audioCtx.state, peak: peak, readyNodes: nodeCounts.ready,
+            madeNodes: nodeCounts.made};
   };
   Module.gunrushSuspendAudio = function() {
     contexts().forEach(function(context) { context.audioCtx.suspend(); });

@@ -10,10 +10,12 @@ namespace eng::web {
 namespace {
 
 // clang-format off
-// The canvas's size on the page and the safe-area insets, in CSS pixels: width, height, then the
-// insets' top, right, bottom and left. web/page_app.js keeps both up to date as the page changes
-// (a resize observer, resize events), so a frame reads numbers instead of asking the browser
-// for the layout; without them the layout is asked for.
+// The canvas's size on the page and the safe-area insets, in CSS pixels, and the device pixel
+// ratio: width, height, the insets' top, right, bottom and left, then the ratio (1 where the
+// browser has none). web/page_app.js keeps the size and the insets up to date as the page
+// changes (a resize observer, resize events), so a frame reads numbers instead of asking the
+// browser for the layout; without them the layout is asked for. One call brings all of it, since
+// each call into the page costs more than what it reads.
 EM_JS(void, ReadPageLayout, (const char* selector, float* sides), {
   var size = Module.gunrushCanvasSize;
   if (!size) {
@@ -26,6 +28,7 @@ EM_JS(void, ReadPageLayout, (const char* selector, float* sides), {
   HEAPF32[out] = +size[0] || 0;
   HEAPF32[out + 1] = +size[1] || 0;
   for (var i = 0; i < 4; ++i) HEAPF32[out + 2 + i] = +insets[i] || 0;
+  HEAPF32[out + 6] = window.devicePixelRatio || 1.0;
 });
 // clang-format on
 
@@ -66,22 +69,27 @@ WebCanvas::WebCanvas(CreationKey, std::string selector, int context)
 
 WebCanvas::~WebCanvas() { emscripten_webgl_destroy_context(context_); }
 
-float WebCanvas::DevicePixelRatio() {
-  return static_cast<float>(std::max(emscripten_get_device_pixel_ratio(), 0.25));
+PageLayout WebCanvas::ReadLayout() const {
+  float sides[7] = {};
+  ReadPageLayout(selector_.c_str(), sides);
+  PageLayout layout;
+  layout.cssWidth = sides[0];
+  layout.cssHeight = sides[1];
+  std::copy_n(sides + 2, layout.insets.size(), layout.insets.begin());
+  layout.deviceRatio = std::max(sides[6], 0.25f);
+  return layout;
 }
 
-bool WebCanvas::FitToPage(float deviceRatio) {
-  float layout[6] = {};
-  ReadPageLayout(selector_.c_str(), layout);
-  const double cssWidth = layout[0];
-  const double cssHeight = layout[1];
-  const double ratio = std::min<double>(deviceRatio, std::max(ratioLimit_, 0.25f));
+bool WebCanvas::FitToPage(const PageLayout& layout) {
+  const double cssWidth = layout.cssWidth;
+  const double cssHeight = layout.cssHeight;
+  const double ratio = std::min<double>(layout.deviceRatio, std::max(ratioLimit_, 0.25f));
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   // The ratio the rounded buffer really has, so pointer positions land on its pixels.
   pixelRatio_ = static_cast<float>(cssWidth > 0.0 ? width / cssWidth : ratio);
-  const ScreenInsets insets{layout[5] * pixelRatio_, layout[2] * pixelRatio_,
-                            layout[3] * pixelRatio_, layout[4] * pixelRatio_};
+  const ScreenInsets insets{layout.insets[3] * pixelRatio_, layout.insets[0] * pixelRatio_,
+                            layout.insets[1] * pixelRatio_, layout.insets[2] * pixelRatio_};
   const bool insetsChanged = !(insets == safeInsets_);
   safeInsets_ = insets;
   if (width == size_.width && height == size_.height) return insetsChanged;

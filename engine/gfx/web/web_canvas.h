@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,15 @@
 #include "engine/ui/screen_insets.h"
 
 namespace eng::web {
+
+// What the page says about the canvas's place, in CSS pixels, and the device's pixel ratio.
+struct PageLayout {
+  float cssWidth = 0.0f;
+  float cssHeight = 0.0f;
+  // Top, right, bottom, left.
+  std::array<float, 4> insets{};
+  float deviceRatio = 1.0f;
+};
 
 // The page's canvas and its WebGL 2 context, which the renderer sees as OpenGL ES 3.0 (the same
 // shaders as on the desktop). The page lays the canvas out over the whole window in CSS pixels;
@@ -24,12 +34,15 @@ class WebCanvas {
   WebCanvas& operator=(const WebCanvas&) = delete;
 
   // Matches the drawing buffer to the canvas's size on the page times the pixel ratio, which
-  // change when the phone turns, the window is resized or the page is zoomed, and reads the
+  // change when the phone turns, the window is resized or the page is zoomed, and takes the
   // safe-area insets the page found (Module.gunrushSafeArea). True when the buffer's size or the
-  // insets changed. The device's pixel ratio may be given when the caller has just read it
-  // (each reading is a call into the page).
-  bool FitToPage() { return FitToPage(DevicePixelRatio()); }
-  bool FitToPage(float deviceRatio);
+  // insets changed. The layout may be given when the caller has just read it (each reading is a
+  // call into the page).
+  bool FitToPage() { return FitToPage(ReadLayout()); }
+  bool FitToPage(const PageLayout& layout);
+  // The canvas's size and insets on the page and the device pixel ratio (at least 0.25), in one
+  // call into the page.
+  PageLayout ReadLayout() const;
   // The buffer's pixel ratio is the device's, or this limit when that is lower (fewer pixels
   // to fill on a phone that cannot keep up); the next FitToPage applies it.
   void LimitPixelRatio(float limit) { ratioLimit_ = limit; }
@@ -37,7 +50,6 @@ class WebCanvas {
   gl::Viewport Size() const { return size_; }
   // Buffer pixels per CSS pixel.
   float PixelRatio() const { return pixelRatio_; }
-  static float DevicePixelRatio();
   // What a notch or rounded corners hide, in buffer pixels from each edge.
   const ScreenInsets& SafeInsets() const { return safeInsets_; }
   const std::string& Selector() const { return selector_; }
