@@ -181,17 +181,32 @@ void ParticleSystem::Simulate(float deltaTime, const StepContext& context) {
   // Most systems sit idle between bursts; reading the emitter's pose would cost more than the
   // rest of their step.
   if (deltaTime <= 0.0f || (!run_.emitting && run_.particles.empty())) return;
-  const Transform& transform = GetTransform();
-  EmitterView frame{transform.Position(), transform.Rotation(), context.gravity * gravityModifier,
-                    collision.enabled ? context.physics : nullptr};
-  if (simulationSpace == SimulationSpace::kLocal) {
-    frame.gravity = frame.rotation.Inverse() * frame.gravity;
-  }
+  const EmitterView frame = ViewFor(context);
   for (Particle& particle : run_.particles) Integrate(particle, deltaTime, frame);
   const auto dead = [](const Particle& particle) { return particle.remainingLifetime <= 0.0f; };
   std::erase_if(run_.particles, dead);
   if (run_.emitting) AdvanceCycle(deltaTime, frame);
   std::erase_if(run_.particles, dead);
+}
+
+ParticleSystem::EmitterView ParticleSystem::ViewFor(const StepContext& context) const {
+  PhysicsWorld* physics = collision.enabled ? context.physics : nullptr;
+  // Only the renderer reads where particles are and how they move. In a world that is not drawn,
+  // a system whose particles strike nothing ages them and emits them, with every random draw of
+  // an emission, but moves none: its counts, its stop action and the world's random sequence
+  // come out exactly as when drawn.
+  if (!context.drawn && physics == nullptr) {
+    EmitterView still;
+    still.moving = false;
+    return still;
+  }
+  const Transform& transform = GetTransform();
+  EmitterView frame{transform.Position(), transform.Rotation(), context.gravity * gravityModifier,
+                    physics};
+  if (simulationSpace == SimulationSpace::kLocal) {
+    frame.gravity = frame.rotation.Inverse() * frame.gravity;
+  }
+  return frame;
 }
 
 void ParticleSystem::AdvanceCycle(float deltaTime, const EmitterView& frame) {
@@ -257,7 +272,7 @@ void ParticleSystem::Emit(double age, const EmitterView& frame) {
   particle.startColor = startColor.Draw(random);
   particle.position = start.position;
   particle.velocity = start.direction * speed;
-  if (simulationSpace == SimulationSpace::kWorld) {
+  if (simulationSpace == SimulationSpace::kWorld && frame.moving) {
     particle.position = frame.position + frame.rotation * particle.position;
     particle.velocity = frame.rotation * particle.velocity;
   }
@@ -269,9 +284,11 @@ void ParticleSystem::Emit(double age, const EmitterView& frame) {
 // does not evaluate curves nobody looks at.
 void ParticleSystem::Integrate(Particle& particle, float seconds, const EmitterView& frame) {
   if (seconds <= 0.0f) return;
-  particle.velocity += frame.gravity * seconds;
-  const Vec3 move = particle.velocity * seconds;
-  if (frame.physics == nullptr || !Sweep(particle, move, frame)) particle.position += move;
+  if (frame.moving) {
+    particle.velocity += frame.gravity * seconds;
+    const Vec3 move = particle.velocity * seconds;
+    if (frame.physics == nullptr || !Sweep(particle, move, frame)) particle.position += move;
+  }
   particle.remainingLifetime -= seconds;
 }
 
