@@ -156,7 +156,8 @@ void AudioSystem::FollowCamera() {
 }
 
 void AudioSystem::ReleaseFinished() {
-  for (int voice = 0; voice < pool_->Size(); ++voice) {
+  const int voices = pool_->Size();
+  for (int voice = 0; voice < voices; ++voice) {
     if (pool_->InUse(voice) && !device_->IsVoicePlaying(voice)) pool_->Release(voice);
   }
 }
@@ -168,19 +169,22 @@ float AudioSystem::Fading(const Voice& voice) const {
 }
 
 void AudioSystem::UpdateGains() {
+  // One pass over the pool finds the voices in use and their levels before the duck; the duck
+  // then reaches only those.
+  levels_.clear();
   float peakSum = 0.0f;
-  for (int voice = 0; voice < pool_->Size(); ++voice) {
+  const int voices = pool_->Size();
+  for (int voice = 0; voice < voices; ++voice) {
     if (!pool_->InUse(voice)) continue;
     const Voice& slot = voices_[static_cast<std::size_t>(voice)];
     const SoundPatch& patch = bank_->Patch(slot.sound);
-    peakSum += patch.gain * GroupVolume(patch.group) * Fading(slot);
+    const float group = GroupVolume(patch.group);
+    const float fading = Fading(slot);
+    peakSum += patch.gain * group * fading;
+    levels_.push_back({voice, group * fading});
   }
   const float duck = peakSum > kHeadroom ? kHeadroom / peakSum : 1.0f;
-  for (int voice = 0; voice < pool_->Size(); ++voice) {
-    if (!pool_->InUse(voice)) continue;
-    const Voice& slot = voices_[static_cast<std::size_t>(voice)];
-    device_->SetVoiceGain(voice, GroupVolume(bank_->Patch(slot.sound).group) * Fading(slot) * duck);
-  }
+  for (const VoiceLevel& level : levels_) device_->SetVoiceGain(level.voice, level.gain * duck);
 }
 
 void AudioSystem::ReplaceLostDevice() {
