@@ -263,7 +263,12 @@ void ParticleSystem::FireDueBursts(double extraAge, const EmitterView& frame) {
 void ParticleSystem::Emit(double age, const EmitterView& frame) {
   if (static_cast<int>(run_.particles.size()) >= maxParticles) return;
   Random& random = GetWorld().GetRandom();
-  const EmissionShape::Sample start = shape.Draw(random);
+  EmissionShape::Sample start;
+  if (frame.moving) {
+    start = shape.Draw(random);
+  } else {
+    shape.Skip(random);
+  }
   Particle particle;
   particle.startLifetime = std::max(0.0f, startLifetime.Draw(random));
   particle.remainingLifetime = particle.startLifetime;
