@@ -476,7 +476,11 @@ class ParticleStrikeTest : public ParticleSystemTest {
   }
 };
 
-TEST_F(ParticleStrikeTest, FlameReportsTheStruckObjectOncePerUpdateWithItsEvents) {
+// Particles that strike move and strike alike whether or not the world is drawn.
+class FlameStrikeTest : public ParticleStrikeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlameStrikeTest, ReportsTheStruckObjectOncePerUpdateWithItsEvents) {
+  world_.SetDrawn(GetParam());
   GameObject& holder = world_.CreateObject("FlameHolder");
   ParticleSystem& flame = MakeFlame(holder);
   auto& log = holder.AddComponent<StrikeLog>();
@@ -511,18 +515,7 @@ TEST_F(ParticleStrikeTest, FlameReportsTheStruckObjectOncePerUpdateWithItsEvents
   }
 }
 
-TEST_F(ParticleStrikeTest, ParticlesThatStrikeStillMoveInAWorldThatIsNotDrawn) {
-  world_.SetDrawn(false);
-  GameObject& holder = world_.CreateObject("FlameHolder");
-  MakeFlame(holder);
-  auto& log = holder.AddComponent<StrikeLog>();
-  MakeTarget("Fighter", {0, 0, 3}, kFighterLayer);
-  Frames(40);
-  ASSERT_FALSE(log.reports.empty());
-  EXPECT_GE(log.reports.front().frame, 24);
-  EXPECT_LE(log.reports.front().frame, 26);
-  EXPECT_EQ(log.reports.back().events.size(), 10u);
-}
+INSTANTIATE_TEST_SUITE_P(DrawnOrNot, FlameStrikeTest, ::testing::Bool());
 
 TEST_F(ParticleStrikeTest, NothingOnALayerOutsideTheMaskIsStruck) {
   GameObject& holder = world_.CreateObject("FlameHolder");
