@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/mathf.h"
 #include "engine/particles/particle_systems.h"
@@ -185,8 +186,14 @@ void ParticleSystem::Simulate(float deltaTime, const StepContext& context) {
   for (Particle& particle : run_.particles) Integrate(particle, deltaTime, frame);
   const auto dead = [](const Particle& particle) { return particle.remainingLifetime <= 0.0f; };
   std::erase_if(run_.particles, dead);
-  if (run_.emitting) AdvanceCycle(deltaTime, frame);
-  std::erase_if(run_.particles, dead);
+  if (!run_.emitting) return;
+  // Emission only appends, and every particle already out is alive now: only the new ones, born
+  // part of the way through the step, may have died in it.
+  const auto survivors = static_cast<std::ptrdiff_t>(run_.particles.size());
+  AdvanceCycle(deltaTime, frame);
+  run_.particles.erase(
+      std::remove_if(run_.particles.begin() + survivors, run_.particles.end(), dead),
+      run_.particles.end());
 }
 
 ParticleSystem::EmitterView ParticleSystem::ViewFor(const StepContext& context) const {

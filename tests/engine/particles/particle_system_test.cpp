@@ -156,6 +156,21 @@ TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
   EXPECT_EQ(system.ParticleCount(), 20u) << "dead particles make room for new ones";
 }
 
+TEST_F(ParticleSystemTest, ParticlesBornAndDeadWithinOneStepAreGoneAtItsEnd) {
+  auto& system = world_.CreateObject("Sparks").AddComponent<ParticleSystem>();
+  // Ten a frame, spread over it; each lives less than half a frame.
+  system.startLifetime = FloatRange{0.004f};
+  system.emission.rateOverTime = 1000.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    Frames(1);
+    ASSERT_GT(system.ParticleCount(), 0u) << "the youngest outlive the step";
+    ASSERT_LT(system.ParticleCount(), 10u) << "the older ones died in it";
+    for (const Particle& particle : system.Particles()) {
+      ASSERT_GT(particle.remainingLifetime, 0.0f) << "frame " << frame;
+    }
+  }
+}
+
 // Every random start value set to a range, so each particle costs several draws.
 void MakeRandomised(ParticleSystem& system) {
   system.startLifetime = {0.5f, 1.5f};
