@@ -299,7 +299,8 @@ eng::Sequence Enemy::ShotSequence() {
 }
 
 eng::Sequence Enemy::ChangeColorIndicator() {
-  eng::Material* material = IndicatorMaterial();
+  // The charge is only drawn; in a world that is not, the sequence keeps its timing alone.
+  eng::Material* material = GetWorld().Drawn() ? IndicatorMaterial() : nullptr;
   float progress = 0.0f;
   if (material != nullptr) material->SetFloat(kChargeProperty, 0.0f);
   co_await eng::NextFrame();
