@@ -130,10 +130,6 @@ void ParticleSystem::RecordStrike(GameObject& struck, const ParticleCollisionEve
   run_.strikes.push_back({static_cast<std::size_t>(target - run_.struck.begin()), event});
 }
 
-bool ParticleSystem::HasStrikesToReport() const {
-  return collision.sendCollisionMessages && !run_.struck.empty();
-}
-
 void ParticleSystem::ReportStrikes() {
   // A receiver may switch objects off, remove them or add components: walk copies, through
   // references that read empty once their target is gone.
@@ -154,10 +150,6 @@ void ParticleSystem::ReportStrikes() {
 }
 
 // --- Stop action ---
-
-bool ParticleSystem::IsFinished() const {
-  return run_.registered && run_.awaitingStopAction && !run_.emitting && run_.particles.empty();
-}
 
 void ParticleSystem::RunStopAction() {
   if (!IsFinished()) return;

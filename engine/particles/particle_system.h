@@ -195,10 +195,15 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   bool Sweep(Particle& particle, const Vec3& move, const EmitterView& frame);
   void RecordStrike(GameObject& struck, const ParticleCollisionEvent& event);
 
-  bool HasStrikesToReport() const;
+  // Asked of every system at every particle step, so inline.
+  bool HasStrikesToReport() const {
+    return collision.sendCollisionMessages && !run_.struck.empty();
+  }
   // Sends the strike reports of the latest update to the components on this object.
   void ReportStrikes();
-  bool IsFinished() const;
+  bool IsFinished() const {
+    return run_.registered && run_.awaitingStopAction && !run_.emitting && run_.particles.empty();
+  }
   void RunStopAction();
 
   RunState run_;
