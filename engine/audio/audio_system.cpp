@@ -99,8 +99,7 @@ void AudioSystem::FrameEnded() {
   FollowClock();
   FollowCamera();
   device_->Advance(world_.GetTime().UnscaledDeltaTime());
-  ReleaseFinished();
-  UpdateGains();
+  UpdateGains(/*releaseFinished=*/true);
   if (device_->IsLost()) ReplaceLostDevice();
 }
 
@@ -155,27 +154,24 @@ void AudioSystem::FollowCamera() {
   device_->SetListener(listener_, view.Forward(), view.Rotation() * Vec3::Up());
 }
 
-void AudioSystem::ReleaseFinished() {
-  const int voices = pool_->Size();
-  for (int voice = 0; voice < voices; ++voice) {
-    if (pool_->InUse(voice) && !device_->IsVoicePlaying(voice)) pool_->Release(voice);
-  }
-}
-
 float AudioSystem::Fading(const Voice& voice) const {
   if (!voice.positional) return 1.0f;
   const float distance = Vec3::Distance(voice.position, listener_);
   return distance <= kNearDistance ? 1.0f : kNearDistance / distance;
 }
 
-void AudioSystem::UpdateGains() {
-  // One pass over the pool finds the voices in use and their levels before the duck; the duck
-  // then reaches only those.
+void AudioSystem::UpdateGains(bool releaseFinished) {
+  // One pass over the pool frees the finished voices (when asked), finds the voices in use and
+  // their levels before the duck; the duck then reaches only those.
   levels_.clear();
   float peakSum = 0.0f;
   const int voices = pool_->Size();
   for (int voice = 0; voice < voices; ++voice) {
     if (!pool_->InUse(voice)) continue;
+    if (releaseFinished && !device_->IsVoicePlaying(voice)) {
+      pool_->Release(voice);
+      continue;
+    }
     const Voice& slot = voices_[static_cast<std::size_t>(voice)];
     const SoundPatch& patch = bank_->Patch(slot.sound);
     const float group = GroupVolume(patch.group);

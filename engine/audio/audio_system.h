@@ -109,8 +109,8 @@ class AudioSystem : public WorldModule {
   void SetMuted(bool muted);
   void FollowClock();
   void FollowCamera();
-  void ReleaseFinished();
-  void UpdateGains();
+  // With `releaseFinished`, first frees each voice whose sound has ended.
+  void UpdateGains(bool releaseFinished = false);
   float Fading(const Voice& voice) const;
   void ReplaceLostDevice();
   void StopAll();
