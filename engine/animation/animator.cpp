@@ -51,14 +51,28 @@ void Animator::WarnOnce(const std::string& key, const std::string& message) cons
   if (World* world = GetGameObject().GetWorld()) world->GetLog().WarningOnce(key, message);
 }
 
-int Animator::FindParameter(std::string_view name, AnimatorParameterType type) const {
-  if (controller_) {
-    const int index = controller_->FindParameter(name);
-    if (index >= 0 && index < static_cast<int>(values_.size()) &&
-        controller_->parameters[index].Type() == type) {
-      return index;
-    }
+int Animator::MatchingParameter(std::string_view name, AnimatorParameterType type) const {
+  if (!controller_) return -1;
+  const int index = controller_->FindParameter(name);
+  if (index >= 0 && index < static_cast<int>(values_.size()) &&
+      controller_->parameters[index].Type() == type) {
+    return index;
   }
+  return -1;
+}
+
+int Animator::Resolve(AnimatorParameterHandle& parameter) const {
+  if (parameter.resolvedIn_ != controller_) {
+    parameter.resolvedIn_ = controller_;
+    parameter.index_ = MatchingParameter(parameter.name_, parameter.type_);
+  }
+  if (parameter.index_ >= 0) return parameter.index_;
+  // Missing: the search by name gives the warning, once, as a write by name would.
+  return FindParameter(parameter.name_, parameter.type_);
+}
+
+int Animator::FindParameter(std::string_view name, AnimatorParameterType type) const {
+  if (const int index = MatchingParameter(name, type); index >= 0) return index;
   const std::string typeName(AnimatorParameterTypeName(type));
   if (!controller_) {
     const std::string& objectName = GetGameObject().Name();
@@ -108,6 +122,21 @@ void Animator::SetFloat(std::string_view name, float value) {
 float Animator::GetFloat(std::string_view name) const {
   const int index = FindParameter(name, AnimatorParameterType::kFloat);
   return index >= 0 ? std::get<float>(values_[index]) : 0.0f;
+}
+
+void Animator::SetBool(AnimatorParameterHandle& parameter, bool value) {
+  const int index = Resolve(parameter);
+  if (index >= 0) values_[index] = value;
+}
+
+bool Animator::GetBool(AnimatorParameterHandle& parameter) const {
+  const int index = Resolve(parameter);
+  return index >= 0 && std::get<bool>(values_[index]);
+}
+
+void Animator::SetInteger(AnimatorParameterHandle& parameter, int value) {
+  const int index = Resolve(parameter);
+  if (index >= 0) values_[index] = value;
 }
 
 void Animator::Play(std::string_view stateName) {

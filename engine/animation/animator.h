@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/animator_parameter_handle.h"
 #include "engine/scene/component.h"
 
 namespace eng {
@@ -45,6 +46,10 @@ class Animator : public ComponentOf<Animator> {
   int GetInteger(std::string_view name) const;
   void SetFloat(std::string_view name, float value);
   float GetFloat(std::string_view name) const;
+  // The same through a handle, for what is written every frame.
+  void SetBool(AnimatorParameterHandle& parameter, bool value);
+  bool GetBool(AnimatorParameterHandle& parameter) const;
+  void SetInteger(AnimatorParameterHandle& parameter, int value);
 
   // Enters the named state at once, at time 0, also when it is the state already playing.
   void Play(std::string_view stateName);
@@ -77,6 +82,10 @@ class Animator : public ComponentOf<Animator> {
  private:
   // The index of the named parameter of that type, or -1 after warning once.
   int FindParameter(std::string_view name, AnimatorParameterType type) const;
+  // The same without the warning.
+  int MatchingParameter(std::string_view name, AnimatorParameterType type) const;
+  // The handle's index, found again if the controller changed, or -1 after warning once.
+  int Resolve(AnimatorParameterHandle& parameter) const;
   void WarnOnce(const std::string& key, const std::string& message) const;
   void Restart();
   void Enter(int state);

@@ -327,26 +327,6 @@ std::string_view AnimatorParameterTypeName(AnimatorParameterType type) {
   return "unknown";
 }
 
-bool AnimatorCondition::Holds(const AnimatorValue& current) const {
-  if (current.index() != value.index()) return false;
-  return std::visit(
-      [this](auto actual) {
-        const auto wanted = std::get<decltype(actual)>(value);
-        switch (op) {
-          case Op::kEquals:
-            return actual == wanted;
-          case Op::kNotEquals:
-            return actual != wanted;
-          case Op::kGreater:
-            return actual > wanted;
-          case Op::kLess:
-            return actual < wanted;
-        }
-        return false;
-      },
-      current);
-}
-
 int AnimatorController::FindParameter(std::string_view parameterName) const {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (parameters[i].name == parameterName) return static_cast<int>(i);

@@ -44,6 +44,27 @@ struct AnimatorCondition {
   bool Holds(const AnimatorValue& current) const;
 };
 
+// Every animator step tests these, so the test is inline.
+inline bool AnimatorCondition::Holds(const AnimatorValue& current) const {
+  if (current.index() != value.index()) return false;
+  return std::visit(
+      [this](auto actual) {
+        const auto wanted = std::get<decltype(actual)>(value);
+        switch (op) {
+          case Op::kEquals:
+            return actual == wanted;
+          case Op::kNotEquals:
+            return actual != wanted;
+          case Op::kGreater:
+            return actual > wanted;
+          case Op::kLess:
+            return actual < wanted;
+        }
+        return false;
+      },
+      current);
+}
+
 struct AnimatorTransition {
   // `from` for a transition that may leave any state.
   static constexpr int kAnyState = -1;

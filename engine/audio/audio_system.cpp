@@ -99,8 +99,7 @@ void AudioSystem::FrameEnded() {
   FollowClock();
   FollowCamera();
   device_->Advance(world_.GetTime().UnscaledDeltaTime());
-  ReleaseFinished();
-  UpdateGains();
+  UpdateGains(/*releaseFinished=*/true);
   if (device_->IsLost()) ReplaceLostDevice();
 }
 
@@ -155,32 +154,33 @@ void AudioSystem::FollowCamera() {
   device_->SetListener(listener_, view.Forward(), view.Rotation() * Vec3::Up());
 }
 
-void AudioSystem::ReleaseFinished() {
-  for (int voice = 0; voice < pool_->Size(); ++voice) {
-    if (pool_->InUse(voice) && !device_->IsVoicePlaying(voice)) pool_->Release(voice);
-  }
-}
-
 float AudioSystem::Fading(const Voice& voice) const {
   if (!voice.positional) return 1.0f;
   const float distance = Vec3::Distance(voice.position, listener_);
   return distance <= kNearDistance ? 1.0f : kNearDistance / distance;
 }
 
-void AudioSystem::UpdateGains() {
+void AudioSystem::UpdateGains(bool releaseFinished) {
+  // One pass over the pool frees the finished voices (when asked), finds the voices in use and
+  // their levels before the duck; the duck then reaches only those.
+  levels_.clear();
   float peakSum = 0.0f;
-  for (int voice = 0; voice < pool_->Size(); ++voice) {
+  const int voices = pool_->Size();
+  for (int voice = 0; voice < voices; ++voice) {
     if (!pool_->InUse(voice)) continue;
+    if (releaseFinished && !device_->IsVoicePlaying(voice)) {
+      pool_->Release(voice);
+      continue;
+    }
     const Voice& slot = voices_[static_cast<std::size_t>(voice)];
     const SoundPatch& patch = bank_->Patch(slot.sound);
-    peakSum += patch.gain * GroupVolume(patch.group) * Fading(slot);
+    const float group = GroupVolume(patch.group);
+    const float fading = Fading(slot);
+    peakSum += patch.gain * group * fading;
+    levels_.push_back({voice, group * fading});
   }
   const float duck = peakSum > kHeadroom ? kHeadroom / peakSum : 1.0f;
-  for (int voice = 0; voice < pool_->Size(); ++voice) {
-    if (!pool_->InUse(voice)) continue;
-    const Voice& slot = voices_[static_cast<std::size_t>(voice)];
-    device_->SetVoiceGain(voice, GroupVolume(bank_->Patch(slot.sound).group) * Fading(slot) * duck);
-  }
+  for (const VoiceLevel& level : levels_) device_->SetVoiceGain(level.voice, level.gain * duck);
 }
 
 void AudioSystem::ReplaceLostDevice() {

@@ -36,7 +36,30 @@ EmissionShape::Sample DrawSphere(float radius, Random& random) {
   return {direction * (std::max(radius, 0.0f) * depth), direction};
 }
 
+// The draws of DrawCone and DrawSphere, in their order, and nothing else.
+void SkipCone(Random& random) {
+  random.Value();
+  random.Range(0.0f, 2.0f * kPi);
+}
+
+void SkipSphere(Random& random) {
+  random.Range(-1.0f, 1.0f);
+  random.Range(0.0f, 2.0f * kPi);
+  random.Value();
+}
+
 }  // namespace
+
+void EmissionShape::Skip(Random& random) const {
+  switch (kind) {
+    case EmissionShapeKind::kSphere:
+      SkipSphere(random);
+      return;
+    case EmissionShapeKind::kCone:
+      break;
+  }
+  SkipCone(random);
+}
 
 EmissionShape::Sample EmissionShape::Draw(Random& random) const {
   switch (kind) {

@@ -28,6 +28,8 @@ struct EmissionShape {
   float radius = 1.0f;
 
   Sample Draw(Random& random) const;
+  // Takes from `random` what Draw would, for a start nobody will read, without working it out.
+  void Skip(Random& random) const;
 };
 
 }  // namespace eng

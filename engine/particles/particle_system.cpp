@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/mathf.h"
 #include "engine/particles/particle_systems.h"
@@ -129,10 +130,6 @@ void ParticleSystem::RecordStrike(GameObject& struck, const ParticleCollisionEve
   run_.strikes.push_back({static_cast<std::size_t>(target - run_.struck.begin()), event});
 }
 
-bool ParticleSystem::HasStrikesToReport() const {
-  return collision.sendCollisionMessages && !run_.struck.empty();
-}
-
 void ParticleSystem::ReportStrikes() {
   // A receiver may switch objects off, remove them or add components: walk copies, through
   // references that read empty once their target is gone.
@@ -153,10 +150,6 @@ void ParticleSystem::ReportStrikes() {
 }
 
 // --- Stop action ---
-
-bool ParticleSystem::IsFinished() const {
-  return run_.registered && run_.awaitingStopAction && !run_.emitting && run_.particles.empty();
-}
 
 void ParticleSystem::RunStopAction() {
   if (!IsFinished()) return;
@@ -181,17 +174,38 @@ void ParticleSystem::Simulate(float deltaTime, const StepContext& context) {
   // Most systems sit idle between bursts; reading the emitter's pose would cost more than the
   // rest of their step.
   if (deltaTime <= 0.0f || (!run_.emitting && run_.particles.empty())) return;
-  const Transform& transform = GetTransform();
-  EmitterView frame{transform.Position(), transform.Rotation(), context.gravity * gravityModifier,
-                    collision.enabled ? context.physics : nullptr};
-  if (simulationSpace == SimulationSpace::kLocal) {
-    frame.gravity = frame.rotation.Inverse() * frame.gravity;
-  }
+  const EmitterView frame = ViewFor(context);
   for (Particle& particle : run_.particles) Integrate(particle, deltaTime, frame);
   const auto dead = [](const Particle& particle) { return particle.remainingLifetime <= 0.0f; };
   std::erase_if(run_.particles, dead);
-  if (run_.emitting) AdvanceCycle(deltaTime, frame);
-  std::erase_if(run_.particles, dead);
+  if (!run_.emitting) return;
+  // Emission only appends, and every particle already out is alive now: only the new ones, born
+  // part of the way through the step, may have died in it.
+  const auto survivors = static_cast<std::ptrdiff_t>(run_.particles.size());
+  AdvanceCycle(deltaTime, frame);
+  run_.particles.erase(
+      std::remove_if(run_.particles.begin() + survivors, run_.particles.end(), dead),
+      run_.particles.end());
+}
+
+ParticleSystem::EmitterView ParticleSystem::ViewFor(const StepContext& context) const {
+  PhysicsWorld* physics = collision.enabled ? context.physics : nullptr;
+  // Only the renderer reads where particles are and how they move. In a world that is not drawn,
+  // a system whose particles strike nothing ages them and emits them, with every random draw of
+  // an emission, but moves none: its counts, its stop action and the world's random sequence
+  // come out exactly as when drawn.
+  if (!context.drawn && physics == nullptr) {
+    EmitterView still;
+    still.moving = false;
+    return still;
+  }
+  const Transform& transform = GetTransform();
+  EmitterView frame{transform.Position(), transform.Rotation(), context.gravity * gravityModifier,
+                    physics};
+  if (simulationSpace == SimulationSpace::kLocal) {
+    frame.gravity = frame.rotation.Inverse() * frame.gravity;
+  }
+  return frame;
 }
 
 void ParticleSystem::AdvanceCycle(float deltaTime, const EmitterView& frame) {
@@ -248,7 +262,12 @@ void ParticleSystem::FireDueBursts(double extraAge, const EmitterView& frame) {
 void ParticleSystem::Emit(double age, const EmitterView& frame) {
   if (static_cast<int>(run_.particles.size()) >= maxParticles) return;
   Random& random = GetWorld().GetRandom();
-  const EmissionShape::Sample start = shape.Draw(random);
+  EmissionShape::Sample start;
+  if (frame.moving) {
+    start = shape.Draw(random);
+  } else {
+    shape.Skip(random);
+  }
   Particle particle;
   particle.startLifetime = std::max(0.0f, startLifetime.Draw(random));
   particle.remainingLifetime = particle.startLifetime;
@@ -257,7 +276,7 @@ void ParticleSystem::Emit(double age, const EmitterView& frame) {
   particle.startColor = startColor.Draw(random);
   particle.position = start.position;
   particle.velocity = start.direction * speed;
-  if (simulationSpace == SimulationSpace::kWorld) {
+  if (simulationSpace == SimulationSpace::kWorld && frame.moving) {
     particle.position = frame.position + frame.rotation * particle.position;
     particle.velocity = frame.rotation * particle.velocity;
   }
@@ -269,9 +288,11 @@ void ParticleSystem::Emit(double age, const EmitterView& frame) {
 // does not evaluate curves nobody looks at.
 void ParticleSystem::Integrate(Particle& particle, float seconds, const EmitterView& frame) {
   if (seconds <= 0.0f) return;
-  particle.velocity += frame.gravity * seconds;
-  const Vec3 move = particle.velocity * seconds;
-  if (frame.physics == nullptr || !Sweep(particle, move, frame)) particle.position += move;
+  if (frame.moving) {
+    particle.velocity += frame.gravity * seconds;
+    const Vec3 move = particle.velocity * seconds;
+    if (frame.physics == nullptr || !Sweep(particle, move, frame)) particle.position += move;
+  }
   particle.remainingLifetime -= seconds;
 }
 

@@ -138,6 +138,8 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   struct StepContext {
     Vec3 gravity;
     PhysicsWorld* physics = nullptr;
+    // Whether the world is drawn (World::Drawn).
+    bool drawn = true;
   };
 
   struct Strike {
@@ -166,12 +168,14 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   };
 
   // The emitter as one step sees it: the pose particles leave from, gravity in simulation space
-  // and the physics world to strike (null when collisions are off).
+  // and the physics world to strike (null when collisions are off). Without `moving`, particles
+  // only age: nothing will read where they are (see Simulate), and the pose is not read either.
   struct EmitterView {
     Vec3 position;
     Quat rotation;
     Vec3 gravity;
     PhysicsWorld* physics = nullptr;
+    bool moving = true;
   };
 
   std::vector<ParticleSystem*> Family(bool withChildren);
@@ -181,6 +185,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
 
   // One particle update: ages and moves the particles out, then emits this step's new ones.
   void Simulate(float deltaTime, const StepContext& context);
+  EmitterView ViewFor(const StepContext& context) const;
   void AdvanceCycle(float deltaTime, const EmitterView& frame);
   void EmitByRate(double seconds, double extraAge, const EmitterView& frame);
   void FireDueBursts(double extraAge, const EmitterView& frame);
@@ -190,10 +195,15 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   bool Sweep(Particle& particle, const Vec3& move, const EmitterView& frame);
   void RecordStrike(GameObject& struck, const ParticleCollisionEvent& event);
 
-  bool HasStrikesToReport() const;
+  // Asked of every system at every particle step, so inline.
+  bool HasStrikesToReport() const {
+    return collision.sendCollisionMessages && !run_.struck.empty();
+  }
   // Sends the strike reports of the latest update to the components on this object.
   void ReportStrikes();
-  bool IsFinished() const;
+  bool IsFinished() const {
+    return run_.registered && run_.awaitingStopAction && !run_.emitting && run_.particles.empty();
+  }
   void RunStopAction();
 
   RunState run_;

@@ -38,7 +38,8 @@ Vec3 ParticleSystems::Gravity() const {
 
 void ParticleSystems::ParticleStep(float deltaTime) {
   // Looked up, not made: a world without colliders has nothing for particles to strike.
-  const ParticleSystem::StepContext context{Gravity(), world_->FindModule<PhysicsWorld>()};
+  const ParticleSystem::StepContext context{Gravity(), world_->FindModule<PhysicsWorld>(),
+                                            world_->Drawn()};
   stepping_ = true;
   const std::size_t count = systems_.size();
   for (std::size_t i = 0; i < count; ++i) {

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -153,8 +154,15 @@ class World {
   Time time_;
   ResourceStore resources_;
   SequenceScheduler sequences_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;
-  std::vector<std::pair<std::type_index, void*>> services_;
+  // Keyed by the type's record; see FindEntry.
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<WorldModule>>> modules_;
+  std::vector<std::pair<const std::type_info*, void*>> services_;
+
+  // The entry of type `wanted`, or null. A type's record is one object in a program, so the
+  // address settles almost every lookup; comparing records (by name, a string compare per entry)
+  // only runs when no address matches. The table holds one entry per type either way.
+  template <typename Entries>
+  static auto FindEntry(Entries& entries, const std::type_info& wanted) -> decltype(&entries[0]);
 
   std::unique_ptr<GameObject> sceneRoot_;
   std::string sceneName_;
@@ -191,40 +199,45 @@ std::vector<T*> World::FindComponents() {
   return found;
 }
 
+template <typename Entries>
+auto World::FindEntry(Entries& entries, const std::type_info& wanted) -> decltype(&entries[0]) {
+  for (auto& entry : entries) {
+    if (entry.first == &wanted) return &entry;
+  }
+  for (auto& entry : entries) {
+    if (*entry.first == wanted) return &entry;
+  }
+  return nullptr;
+}
+
 template <typename T>
 T& World::Module() {
   if (T* existing = FindModule<T>()) return *existing;
   auto module = std::make_unique<T>(*this);
   T& made = *module;
-  modules_.emplace_back(std::type_index(typeid(T)), std::move(module));
+  modules_.emplace_back(&typeid(T), std::move(module));
   return made;
 }
 
 template <typename T>
 void World::ProvideService(T* service) {
-  for (auto& [type, pointer] : services_) {
-    if (type == std::type_index(typeid(T))) {
-      pointer = service;
-      return;
-    }
+  if (auto* entry = FindEntry(services_, typeid(T))) {
+    entry->second = service;
+    return;
   }
-  services_.emplace_back(std::type_index(typeid(T)), service);
+  services_.emplace_back(&typeid(T), service);
 }
 
 template <typename T>
 T* World::Service() const {
-  for (const auto& [type, pointer] : services_) {
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(pointer);
-  }
-  return nullptr;
+  auto* entry = FindEntry(services_, typeid(T));
+  return entry != nullptr ? static_cast<T*>(entry->second) : nullptr;
 }
 
 template <typename T>
 T* World::FindModule() const {
-  for (const auto& [type, module] : modules_) {
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(module.get());
-  }
-  return nullptr;
+  auto* entry = FindEntry(modules_, typeid(T));
+  return entry != nullptr ? static_cast<T*>(entry->second.get()) : nullptr;
 }
 
 }  // namespace eng

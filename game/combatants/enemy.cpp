@@ -136,6 +136,8 @@ void Enemy::OnFrame() {
 }
 
 void Enemy::BotEvadeObstacles() {
+  // A turn under way is never interrupted, so what the sweep would find could change nothing.
+  if (isRotate_) return;
   const eng::Transform& transform = GetTransform();
   const eng::Vec3 forward = transform.Forward();
   // From one unit behind, so a wall the bot already touches is still in the sweep.
@@ -145,7 +147,6 @@ void Enemy::BotEvadeObstacles() {
                                                          tuning_.evadeDistance, kObstacleMask)) {
     return;
   }
-  if (isRotate_) return;
   eng::Random& random = GetWorld().GetRandom();
   if (std::abs(hit.normal.x) + std::abs(hit.normal.z) >= kWallNormal) {
     SmoothRotate(random.Range(kWallTurnMin, kWallTurnMax), tuning_.turnSpeed);
@@ -298,7 +299,8 @@ eng::Sequence Enemy::ShotSequence() {
 }
 
 eng::Sequence Enemy::ChangeColorIndicator() {
-  eng::Material* material = IndicatorMaterial();
+  // The charge is only drawn; in a world that is not, the sequence keeps its timing alone.
+  eng::Material* material = GetWorld().Drawn() ? IndicatorMaterial() : nullptr;
   float progress = 0.0f;
   if (material != nullptr) material->SetFloat(kChargeProperty, 0.0f);
   co_await eng::NextFrame();

@@ -217,7 +217,7 @@ fighter_motion::GroundBelow FighterCore::CheckGround() {
 
 void FighterCore::SpeedControl() {
   const fighter_motion::BoostStep step = fighter_motion::StepBoost(isGrounded_, isRamp_, runSpeed_);
-  AnimationState("BoostSpeed", step.boosted);
+  SetAnimatorFlag(frameParameters_.boostSpeed, step.boosted);
   if (step.startFade) FadingSpeed(kFadeStartSpeed, baseRunSpeed_);
   fighter_motion::LimitVelocity(rb_);
 }
@@ -229,24 +229,31 @@ void FighterCore::FadingSpeed(float startSpeed, float endSpeed) {
 
 void FighterCore::AnimatorController(bool mayTrick) {
   if (isGrounded_) {
-    AnimationState("isAir", false);
-    AnimationState("isMove", fighter_motion::IsRunning(rb_));
+    SetAnimatorFlag(frameParameters_.isAir, false);
+    SetMoving(fighter_motion::IsRunning(rb_));
     return;
   }
   // One trick per fall: "isAir" stays true until the fighter lands.
-  if (mayTrick && animator_ != nullptr && !animator_->GetBool("isAir")) {
+  if (mayTrick && animator_ != nullptr && !animator_->GetBool(frameParameters_.isAir)) {
     AnimationState("isAir", true);
   }
 }
 
 void FighterCore::AnimationState(std::string_view animName, bool state) {
   if (animator_ == nullptr) return;
-  if (animName == "isMove") {
-    animator_->SetBool("isMove", state);
-    if (config_.animatesLevel) animator_->SetInteger("Level", level_);
-  }
+  if (animName == "isMove") SetMoving(state);
   fighter_motion::AnimateSharedState(*animator_, animName, state, CurrentGun(), World().GetRandom(),
                                      config_.firstTrick, config_.lastTrick);
+}
+
+void FighterCore::SetAnimatorFlag(eng::AnimatorParameterHandle& parameter, bool value) {
+  if (animator_ != nullptr) animator_->SetBool(parameter, value);
+}
+
+void FighterCore::SetMoving(bool moving) {
+  if (animator_ == nullptr) return;
+  animator_->SetBool(frameParameters_.isMove, moving);
+  if (config_.animatesLevel) animator_->SetInteger(frameParameters_.level, level_);
 }
 
 // --- Helpers ---

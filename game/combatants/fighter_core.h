@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/animator_parameter_handle.h"
 #include "engine/core/connection.h"
 #include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
@@ -211,6 +212,18 @@ class FighterCore : public IPlayer {
  private:
   void SetModelShown(int level, bool shown) const;
   eng::Transform* FindWeaponGroup() const;
+  // The frame's requests ("isAir" off, "isMove", "BoostSpeed"): the writes AnimationState makes
+  // for them, through handles.
+  void SetAnimatorFlag(eng::AnimatorParameterHandle& parameter, bool value);
+  void SetMoving(bool moving);
+
+  // The parameters the fighter writes every frame.
+  struct FrameParameters {
+    eng::AnimatorParameterHandle isMove{"isMove", eng::AnimatorParameterType::kBool};
+    eng::AnimatorParameterHandle isAir{"isAir", eng::AnimatorParameterType::kBool};
+    eng::AnimatorParameterHandle boostSpeed{"BoostSpeed", eng::AnimatorParameterType::kBool};
+    eng::AnimatorParameterHandle level{"Level", eng::AnimatorParameterType::kInt};
+  };
 
   eng::Component& self_;
   std::int32_t& level_;
@@ -220,6 +233,7 @@ class FighterCore : public IPlayer {
   eng::Transform* spawnBullet_ = nullptr;
   Arsenal arsenal_;
   eng::Connection sensorConnection_;
+  FrameParameters frameParameters_;
 };
 
 }  // namespace gunrush

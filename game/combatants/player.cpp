@@ -118,22 +118,23 @@ void Player::PlayerControl() {
 }
 
 void Player::BoostParticle() {
+  const bool boosting = isRamp_ && isGrounded_;
+  // Most frames change nothing; the effects are looked up only for a change.
+  if (boosting == isBoostEnabled_) return;
   const auto effect = [this](std::size_t index) -> eng::ParticleSystem* {
     if (index >= boostParticle_.size()) return nullptr;
     return boostParticle_[index]->GetGameObject().GetComponent<eng::ParticleSystem>();
   };
   eng::ParticleSystem* first = effect(0);
   eng::ParticleSystem* second = effect(1);
-  if (isRamp_ && isGrounded_) {
-    if (isBoostEnabled_) return;
+  if (boosting) {
     if (first != nullptr) first->Play();
     if (second != nullptr) second->Play();
-    isBoostEnabled_ = true;
-  } else if (isBoostEnabled_) {
+  } else {
     if (first != nullptr) first->Stop();
     if (second != nullptr) second->Stop();
-    isBoostEnabled_ = false;
   }
+  isBoostEnabled_ = boosting;
 }
 
 // --- Combat and life ---

@@ -204,6 +204,47 @@ TEST_F(AnimatorTest, UnknownOrMistypedParameterWarnsOnceAndChangesNothing) {
   EXPECT_EQ(animator.CurrentState(), "Run") << "the good write still counts";
 }
 
+TEST_F(AnimatorTest, HandlesFollowTheirControllerAndWarnAsWritesByName) {
+  Animator& animator = MakeAnimator();
+  AnimatorParameterHandle isAir("isAir", AnimatorParameterType::kBool);
+  AnimatorParameterHandle trick("Trick", AnimatorParameterType::kInt);
+  animator.SetBool(isAir, true);
+  animator.SetInteger(trick, 2);
+  EXPECT_TRUE(animator.GetBool("isAir"));
+  EXPECT_TRUE(animator.GetBool(isAir));
+  EXPECT_EQ(animator.GetInteger("Trick"), 2);
+
+  // Another controller with the parameters in another order: the handles find them again.
+  animator.SetController(Parse(R"({"parameters": [{"name": "Trick", "type": "int"},
+      {"name": "Spin", "type": "float"}, {"name": "isAir", "type": "bool"}],
+      "states": [{"name": "Idle"}]})"));
+  EXPECT_FALSE(animator.GetBool(isAir)) << "a new controller starts from its defaults";
+  animator.SetBool(isAir, true);
+  animator.SetInteger(trick, 5);
+  EXPECT_TRUE(animator.GetBool("isAir"));
+  EXPECT_EQ(animator.GetInteger("Trick"), 5);
+  EXPECT_EQ(log_.WarningCount(), 0);
+
+  // Missing and mistyped names change nothing and warn once each, as writes by name do.
+  AnimatorParameterHandle level("Level", AnimatorParameterType::kInt);
+  AnimatorParameterHandle trickAsFlag("Trick", AnimatorParameterType::kBool);
+  for (int i = 0; i < 3; ++i) {
+    animator.SetInteger(level, 4);
+    animator.SetBool(trickAsFlag, true);
+  }
+  EXPECT_FALSE(animator.GetBool(trickAsFlag));
+  EXPECT_EQ(animator.GetInteger("Trick"), 5);
+  EXPECT_EQ(log_.WarningCount(), 2) << logText_.str();
+  animator.SetInteger("Level", 4);
+  EXPECT_EQ(log_.WarningCount(), 2) << "the handle's warning is the one the name gives";
+
+  // Without a controller, nothing is written and the write warns as by name.
+  animator.SetController(nullptr);
+  animator.SetBool(isAir, true);
+  EXPECT_FALSE(animator.GetBool(isAir));
+  EXPECT_EQ(log_.WarningCount(), 3) << logText_.str();
+}
+
 TEST_F(AnimatorTest, ConditionOperatorsCompareByType) {
   struct Case {
     const char* type;

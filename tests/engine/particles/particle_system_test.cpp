@@ -156,6 +156,21 @@ TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
   EXPECT_EQ(system.ParticleCount(), 20u) << "dead particles make room for new ones";
 }
 
+TEST_F(ParticleSystemTest, ParticlesBornAndDeadWithinOneStepAreGoneAtItsEnd) {
+  auto& system = world_.CreateObject("Sparks").AddComponent<ParticleSystem>();
+  // Ten a frame, spread over it; each lives less than half a frame.
+  system.startLifetime = FloatRange{0.004f};
+  system.emission.rateOverTime = 1000.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    Frames(1);
+    ASSERT_GT(system.ParticleCount(), 0u) << "the youngest outlive the step";
+    ASSERT_LT(system.ParticleCount(), 10u) << "the older ones died in it";
+    for (const Particle& particle : system.Particles()) {
+      ASSERT_GT(particle.remainingLifetime, 0.0f) << "frame " << frame;
+    }
+  }
+}
+
 // Every random start value set to a range, so each particle costs several draws.
 void MakeRandomised(ParticleSystem& system) {
   system.startLifetime = {0.5f, 1.5f};
@@ -337,6 +352,87 @@ TEST_F(ParticleSystemTest, SwitchingOffClearsAndCloningCopiesOnlyWhatWasAuthored
 // --- Strikes ---
 
 // Sits beside the system and writes down every strike report it receives.
+// What a run shows of its particles without drawing them: per frame, each system's count and
+// remaining lifetimes, whether each object is still there and on, and the next random draw.
+struct UndrawnTrace {
+  std::vector<std::vector<float>> lifetimes;
+  std::vector<std::vector<bool>> present;
+  std::vector<std::uint32_t> nextDraws;
+  bool operator==(const UndrawnTrace&) const = default;
+};
+
+// Systems of every kind a frame steps differently: world and local space, gravity, a rate and
+// bursts, one-shot cycles that remove or switch off their object, a cap, and a moving emitter.
+UndrawnTrace RunAllKinds(bool drawn, std::uint64_t seed) {
+  std::ostringstream quiet;
+  Log log(quiet);
+  World world(log);
+  world.SetDrawn(drawn);
+  world.GetTime().SetTargetFrameRate(60);
+  world.GetRandom().Seed(seed);
+  std::vector<Ref<GameObject>> objects;
+  const auto add = [&](const std::string& name, const std::function<void(ParticleSystem&)>& set) {
+    GameObject& object = world.CreateObject(name);
+    set(object.AddComponent<ParticleSystem>());
+    objects.push_back(object.GetRef());
+  };
+  add("Local", [](ParticleSystem& s) { MakeRandomised(s); });
+  add("World", [](ParticleSystem& s) {
+    MakeRandomised(s);
+    s.simulationSpace = SimulationSpace::kWorld;
+    s.shape.kind = EmissionShapeKind::kCone;
+  });
+  add("Boom", [](ParticleSystem& s) {
+    MakeRandomised(s);
+    s.looping = false;
+    s.duration = 0.3f;
+    s.emission.bursts = {{0.0f, 12}, {0.2f, 5}};
+    s.stopAction = ParticleStopAction::kRemove;
+  });
+  add("Puff", [](ParticleSystem& s) {
+    MakeRandomised(s);
+    s.looping = false;
+    s.duration = 0.5f;
+    s.emission.rateOverTime = 90.0f;
+    s.stopAction = ParticleStopAction::kDisable;
+  });
+  add("Capped", [](ParticleSystem& s) {
+    MakeRandomised(s);
+    s.maxParticles = 7;
+    s.emission.rateOverTime = 300.0f;
+  });
+  UndrawnTrace trace;
+  for (int frame = 0; frame < 150; ++frame) {
+    if (GameObject* local = objects[0].Get()) {
+      local->GetTransform().SetPosition({0.1f * static_cast<float>(frame), 0, 0});
+    }
+    world.HeadlessFrame();
+    trace.lifetimes.emplace_back();
+    trace.present.emplace_back();
+    for (const Ref<GameObject>& ref : objects) {
+      GameObject* object = ref.Get();
+      trace.present.back().push_back(object != nullptr && object->ActiveSelf());
+      if (object == nullptr) continue;
+      for (const Particle& p : object->GetComponent<ParticleSystem>()->Particles()) {
+        trace.lifetimes.back().push_back(p.remainingLifetime);
+      }
+      trace.lifetimes.back().push_back(-1.0f);  // ends this system's list
+    }
+    trace.nextDraws.push_back(Random(world.GetRandom()).NextU32());
+  }
+  return trace;
+}
+
+TEST(ParticleSystemUndrawn, AgesAndEmitsExactlyAsADrawnWorldDoes) {
+  for (const std::uint64_t seed : {1u, 7u, 99u}) {
+    const UndrawnTrace drawn = RunAllKinds(true, seed);
+    EXPECT_TRUE(drawn == RunAllKinds(false, seed)) << "seed " << seed;
+    // The fixture exercises what it claims: the one-shots end and their objects go.
+    EXPECT_FALSE(drawn.present.back()[2]);
+    EXPECT_FALSE(drawn.present.back()[3]);
+  }
+}
+
 class StrikeLog : public ComponentOf<StrikeLog> {
  public:
   struct Report {
@@ -395,7 +491,11 @@ class ParticleStrikeTest : public ParticleSystemTest {
   }
 };
 
-TEST_F(ParticleStrikeTest, FlameReportsTheStruckObjectOncePerUpdateWithItsEvents) {
+// Particles that strike move and strike alike whether or not the world is drawn.
+class FlameStrikeTest : public ParticleStrikeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlameStrikeTest, ReportsTheStruckObjectOncePerUpdateWithItsEvents) {
+  world_.SetDrawn(GetParam());
   GameObject& holder = world_.CreateObject("FlameHolder");
   ParticleSystem& flame = MakeFlame(holder);
   auto& log = holder.AddComponent<StrikeLog>();
@@ -429,6 +529,8 @@ TEST_F(ParticleStrikeTest, FlameReportsTheStruckObjectOncePerUpdateWithItsEvents
     EXPECT_LT(particle.position.z, 2.5f) << "a particle that struck died there";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawnOrNot, FlameStrikeTest, ::testing::Bool());
 
 TEST_F(ParticleStrikeTest, NothingOnALayerOutsideTheMaskIsStruck) {
   GameObject& holder = world_.CreateObject("FlameHolder");

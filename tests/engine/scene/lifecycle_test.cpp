@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -264,6 +266,48 @@ TEST_F(LifecycleTest, FailedSceneLoadKeepsTheCurrentScene) {
   EXPECT_FALSE(world_.LoadSceneNow("Broken"));
   EXPECT_NE(world_.FindObject("kept"), nullptr);
   EXPECT_NE(logText_.str().find("broken on purpose"), std::string::npos);
+}
+
+// Two module types and two service types, to tell the entries of one type from another's.
+struct CounterModule : WorldModule {
+  explicit CounterModule(World& /*world*/) {}
+  int frames = 0;
+  void FrameEnded() override { ++frames; }
+};
+struct OtherModule : WorldModule {
+  explicit OtherModule(World& /*world*/) {}
+};
+struct FirstService {
+  int id = 0;
+};
+struct SecondService {
+  int id = 0;
+};
+
+TEST(WorldModules, EachTypeHasOneModuleAndOneServiceSlot) {
+  std::ostringstream quiet;
+  Log log(quiet);
+  World world(log);
+  EXPECT_EQ(world.FindModule<CounterModule>(), nullptr) << "looking does not make one";
+  CounterModule& counter = world.Module<CounterModule>();
+  EXPECT_EQ(&world.Module<CounterModule>(), &counter);
+  EXPECT_EQ(world.FindModule<OtherModule>(), nullptr);
+  OtherModule& other = world.Module<OtherModule>();
+  EXPECT_NE(static_cast<void*>(&other), static_cast<void*>(&counter));
+  EXPECT_EQ(world.FindModule<CounterModule>(), &counter);
+  EXPECT_EQ(std::as_const(world).FindModule<OtherModule>(), &other);
+  world.HeadlessFrame();
+  EXPECT_EQ(counter.frames, 1) << "a module made once is stepped once a frame";
+
+  FirstService first{1};
+  FirstService replacement{2};
+  SecondService second{3};
+  EXPECT_EQ(world.Service<FirstService>(), nullptr);
+  world.ProvideService(&first);
+  world.ProvideService(&second);
+  world.ProvideService(&replacement);
+  EXPECT_EQ(world.Service<FirstService>(), &replacement) << "a second provider replaces the first";
+  EXPECT_EQ(world.Service<SecondService>(), &second);
 }
 
 }  // namespace

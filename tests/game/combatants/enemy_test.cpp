@@ -625,6 +625,22 @@ TEST(EnemyFiring, ADetectionChargesTheIndicatorThenFiresTheGunOfTheLevel) {
   EXPECT_TRUE(fighter.range->ActiveSelf()) << "shown again 1 s after the pull";
 }
 
+TEST(EnemyFiring, AWorldThatIsNotDrawnChargesNothingButFiresOnTheSameFrame) {
+  EnemyScene scene;
+  scene.world.SetDrawn(false);
+  scene.AddBot({0, 0.5f, 0});
+  scene.Begin();
+  scene.fighters[0].locator->EnemyDetection.Raise();
+  int frames = 0;
+  while (scene.Count<Bullet>() == 0 && frames < 200) {
+    scene.Frames(1);
+    ++frames;
+    EXPECT_EQ(scene.Indicator(0).GetFloat("_TextScaller", -1), -1.0f) << "frame " << frames;
+  }
+  EXPECT_EQ(frames, 85) << "as in a drawn world";
+  EXPECT_EQ(scene.Count<Bullet>(), 10u);
+}
+
 TEST(EnemyFiring, FightersEnteringTheSensorTogetherDrawAVolleyEach) {
   for (const int entries : {2, 3}) {
     SCOPED_TRACE(std::to_string(entries) + " entries in one frame");
