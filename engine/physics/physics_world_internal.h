@@ -226,6 +226,10 @@ struct PhysicsWorld::StepScratch {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
   }
   bool ContactStillHolds(const Pair& pair);
+  // The position pass may take a solved pair's last contact as it stands when neither body has
+  // moved since it was measured: by the velocity pass at the bodies' origins before the first
+  // iteration, by the pass itself after.
+  bool ContactUnmoved(const Pair& pair, bool firstIteration);
 };
 
 }  // namespace eng

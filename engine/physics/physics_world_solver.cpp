@@ -32,6 +32,7 @@ void PhysicsWorld::SolveVelocities(float dt) {
         s.ShapeAt(dynamics_, pair.a), pair.bStatic ? b.shape : s.ShapeAt(dynamics_, pair.b));
     pair.weightA = weightA;
     pair.weightB = weightB;
+    pair.lastContact = contact;
     pair.normal = contact.normal;
     pair.separation = contact.separation;
     pair.impulse = 0.0f;
@@ -90,6 +91,14 @@ bool PhysicsWorld::StepScratch::ContactStillHolds(const Pair& pair) {
   if (pair.kind != PairKind::kSolved || pair.contactPush < 0) return false;
   if (MotionOf(pair.a).lastPush > pair.contactPush) return false;
   return pair.bStatic || MotionOf(pair.b).lastPush <= pair.contactPush;
+}
+
+bool PhysicsWorld::StepScratch::ContactUnmoved(const Pair& pair, bool firstIteration) {
+  if (!firstIteration) return ContactStillHolds(pair);
+  const auto atOrigin = [](const Motion& motion) {
+    return SameBits(motion.position, motion.origin);
+  };
+  return atOrigin(MotionOf(pair.a)) && (pair.bStatic || atOrigin(MotionOf(pair.b)));
 }
 
 }  // namespace eng

@@ -88,8 +88,11 @@ void PhysicsWorld::ProjectPositions() {
     for (const int index : s.solved) {
       StepScratch::Pair& pair = s.pairs[static_cast<std::size_t>(index)];
       const ShapeContact contact =
-          ComputeContact(s.ShapeAt(dynamics_, pair.a),
-                         pair.bStatic ? statics_[pair.b].shape : s.ShapeAt(dynamics_, pair.b));
+          s.ContactUnmoved(pair, iteration == 0)
+              ? pair.lastContact
+              : ComputeContact(s.ShapeAt(dynamics_, pair.a), pair.bStatic
+                                                                 ? statics_[pair.b].shape
+                                                                 : s.ShapeAt(dynamics_, pair.b));
       pair.lastContact = contact;
       pair.contactPush = pushes;
       if (contact.separation >= -kSlop) continue;

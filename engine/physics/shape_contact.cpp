@@ -103,6 +103,9 @@ float ClosestSegmentParameterToBox(const Vec3& a, const Vec3& b, const Vec3& hal
   }
   float bestT = 0.0f;
   float bestDistance = SqrDistanceToBox(a, d, 0.0f, half);
+  // A minimum clamped to the end of one piece is often the start of the next: the same point,
+  // whose distance has already had its chance to be the best.
+  float lastT = 0.0f;
   for (int k = 0; k + 1 < count; ++k) {
     const float t0 = breaks[k];
     const float t1 = breaks[k + 1];
@@ -124,6 +127,8 @@ float ClosestSegmentParameterToBox(const Vec3& a, const Vec3& b, const Vec3& hal
       linear += d[i] * (a[i] - bound);
     }
     const float t = quadratic > kTiny ? std::clamp(-linear / quadratic, t0, t1) : t0;
+    if (t == lastT) continue;
+    lastT = t;
     const float distance = SqrDistanceToBox(a, d, t, half);
     if (distance < bestDistance) {
       bestDistance = distance;

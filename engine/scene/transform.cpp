@@ -1,6 +1,8 @@
 #include "engine/scene/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -9,6 +11,19 @@ namespace eng {
 namespace {
 
 float SafeInverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
+
+// Bitwise, so that a zero's sign counts as a change.
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+bool SameBits(const Quat& a, const Quat& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
 
 }  // namespace
 
@@ -31,6 +46,25 @@ void Transform::MarkSubtreeDirty() {
   poseDirty_ = true;
   ++poseVersion_;
   for (const auto& child : children_) child->GetTransform().MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vec3& position) {
+  if (SameBits(position, localPosition_)) return;
+  localPosition_ = position;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& rotation) {
+  const Quat unit = rotation.Normalized();
+  if (SameBits(unit, localRotation_)) return;
+  localRotation_ = unit;
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& scale) {
+  if (SameBits(scale, localScale_)) return;
+  localScale_ = scale;
+  MarkDirty();
 }
 
 Vec3 Transform::Position() const { return WorldPose().position; }

@@ -30,20 +30,13 @@ class Transform {
   GameObject& Owner() const { return *owner_; }
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& position) {
-    localPosition_ = position;
-    MarkDirty();
-  }
+  // The setters leave the pose clean when the value is the one held, bit for bit: the world pose
+  // and every cache keyed on the pose version are still exact then.
+  void SetLocalPosition(const Vec3& position);
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& rotation) {
-    localRotation_ = rotation.Normalized();
-    MarkDirty();
-  }
+  void SetLocalRotation(const Quat& rotation);
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& scale) {
-    localScale_ = scale;
-    MarkDirty();
-  }
+  void SetLocalScale(const Vec3& scale);
   // Degrees, each in [0, 360).
   Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
