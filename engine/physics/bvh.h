@@ -481,6 +481,7 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
     rootNear = Enter(rootBox_, wide.slabs, maxDistance);
     if (rootNear < 0.0f) return;
   }
+  if (rootNear > maxDistance) return;
   // Every item's filter within the walk's: the filters need no test, only the empty slots.
   const WideFilter wideFilter(filter, (rootFilter_ & ~filter) == 0);
   // Children and their entry distances on separate stacks: a pair written as two stores and
@@ -488,55 +489,60 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
   Child stackChild[kStackSize];
   float stackNear[kStackSize];
   int top = 0;
-  stackChild[top] = root_;
-  stackNear[top] = rootNear;
-  ++top;
-  while (top > 0) {
-    --top;
-    if (stackNear[top] > maxDistance) continue;
-    const Child child = stackChild[top];
+  // The nearest child entered is walked next without a trip through the stack: the store and
+  // the load back would lengthen the chain of dependent steps at every node. It was entered
+  // within the current maxDistance, which no test has lowered since, so it needs no check.
+  Child child = root_;
+  const auto pop = [&]() {
+    while (top > 0) {
+      --top;
+      if (stackNear[top] > maxDistance) continue;
+      child = stackChild[top];
+      return true;
+    }
+    return false;
+  };
+  for (;;) {
     if (child.count > 0) {
       const auto first = static_cast<std::size_t>(child.index);
       // A leaf of one item has the item's own box, which the walk has just entered.
       if (child.count == 1) {
         if ((itemFilters_[first] & filter) != 0) test(items_[first], maxDistance);
-        continue;
-      }
-      const std::size_t end = first + static_cast<std::size_t>(child.count);
-      for (std::size_t at = first; at < end; ++at) {
-        if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
-          test(items_[at], maxDistance);
+      } else {
+        const std::size_t end = first + static_cast<std::size_t>(child.count);
+        for (std::size_t at = first; at < end; ++at) {
+          if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
+            test(items_[at], maxDistance);
+          }
         }
       }
+      if (!pop()) return;
       continue;
     }
     const Node& node = nodes_[static_cast<std::size_t>(child.index)];
     float near[4];
     // An empty slot's empty filter leaves its bit clear.
     const auto mask = static_cast<unsigned>(EnterFour(node, wide, wideFilter, maxDistance, near));
-    if ((mask & (mask - 1)) == 0) {  // at most one child entered: nothing to order
-      // Written whether or not it was entered, and kept only if it was: a branch on that would
-      // be mispredicted often. Slot 0 stands in for none.
-      const int slot = std::countr_zero(mask) & 3;
-      stackChild[top] = node.child[slot];
-      stackNear[top] = near[slot];
-      top += mask != 0 ? 1 : 0;
+    if (mask == 0) {
+      if (!pop()) return;
       continue;
     }
-    // Push the entered children farthest first, so the nearest is walked first; of equally near
-    // ones the later slot is walked first.
     const unsigned rest = mask & (mask - 1);
+    if (rest == 0) {
+      child = node.child[std::countr_zero(mask)];
+      continue;
+    }
+    // The entered children are walked nearest first, the rest pushed farthest first; of equally
+    // near ones the later slot is walked first.
     if ((rest & (rest - 1)) == 0) {  // two, the commonest case: one comparison orders them
       const int low = std::countr_zero(mask);
       const int high = std::countr_zero(rest);
       const bool swap = near[low] < near[high];
       const int farther = swap ? high : low;
-      const int nearer = swap ? low : high;
       stackChild[top] = node.child[farther];
       stackNear[top] = near[farther];
-      stackChild[top + 1] = node.child[nearer];
-      stackNear[top + 1] = near[nearer];
-      top += 2;
+      ++top;
+      child = node.child[swap ? low : high];
       continue;
     }
     int order[4];
@@ -550,11 +556,12 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
       }
       order[at] = slot;
     }
-    for (int k = 0; k < entered; ++k) {
+    for (int k = 0; k + 1 < entered; ++k) {
       stackChild[top] = node.child[order[k]];
       stackNear[top] = near[order[k]];
       ++top;
     }
+    child = node.child[order[entered - 1]];
   }
 }
 
