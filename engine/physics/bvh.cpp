@@ -18,6 +18,7 @@ constexpr int kMaxSahDepth = 48;
 
 void Bvh::Clear() {
   nodes_.clear();
+  nodeFilters_.clear();
   leafSlots_.clear();
   innerSlots_.clear();
   items_.clear();
@@ -61,6 +62,7 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
   }
   nodes_.reserve(binary.size() / 2 + 1);
   root_ = Collapse(binaryRoot, binary);
+  nodeFilters_.assign(nodes_.size(), NodeFilters{});
   ListSlots();
   // The collapsed nodes have their children's boxes; the pass adds their filters and area.
   RefitNodes();
@@ -203,7 +205,6 @@ Bvh::Child Bvh::Collapse(const Child& child, const std::vector<BinaryNode>& bina
     Node& node = nodes_[static_cast<std::size_t>(index)];
     node.child[slot] = collapsed;
     node.SetBox(slot, slot < used ? boxes[slot] : Aabb::Empty());
-    node.filter[slot] = 0;
   }
   return {index, 0};
 }
@@ -263,7 +264,6 @@ void Bvh::ListSlots() {
     const auto node = static_cast<std::int32_t>(n);
     for (std::int32_t slot = 0; slot < 4; ++slot) {
       const Child& child = nodes_[n].child[slot];
-      nodes_[n].empty[slot] = child.count < 0 ? ~std::uint32_t{0} : 0;
       if (child.count == 0) {
         innerSlots_.push_back({node, slot, child.index});
       } else if (child.count > 0) {
@@ -280,16 +280,16 @@ void Bvh::RefitNodes() {
   for (const LeafSlot& leaf : leafSlots_) {
     const auto first = static_cast<std::size_t>(leaf.first);
     const auto second = static_cast<std::size_t>(leaf.second);
-    Node& node = nodes_[static_cast<std::size_t>(leaf.node)];
-    node.SetBox(leaf.slot, Aabb::Union(itemBoxes_[first], itemBoxes_[second]));
-    node.filter[leaf.slot] = itemFilters_[first] | itemFilters_[second];
+    const auto node = static_cast<std::size_t>(leaf.node);
+    nodes_[node].SetBox(leaf.slot, Aabb::Union(itemBoxes_[first], itemBoxes_[second]));
+    nodeFilters_[node].filter[leaf.slot] = itemFilters_[first] | itemFilters_[second];
   }
   float area = 0.0f;
   for (const InnerSlot& inner : innerSlots_) {
     Aabb box;
-    Node& node = nodes_[static_cast<std::size_t>(inner.node)];
-    Summarize({inner.child, 0}, box, node.filter[inner.slot]);
-    node.SetBox(inner.slot, box);
+    const auto node = static_cast<std::size_t>(inner.node);
+    Summarize({inner.child, 0}, box, nodeFilters_[node].filter[inner.slot]);
+    nodes_[node].SetBox(inner.slot, box);
     area += box.HalfSurfaceArea();
   }
   Summarize(root_, rootBox_, rootFilter_);
@@ -298,9 +298,10 @@ void Bvh::RefitNodes() {
 
 void Bvh::Summarize(const Child& child, Aabb& box, Filter& filter) const {
   if (child.count == 0) {
-    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
-    box = node.Bounds();
-    filter = node.filter[0] | node.filter[1] | node.filter[2] | node.filter[3];
+    const auto node = static_cast<std::size_t>(child.index);
+    box = nodes_[node].Bounds();
+    const NodeFilters& filters = nodeFilters_[node];
+    filter = filters.filter[0] | filters.filter[1] | filters.filter[2] | filters.filter[3];
     return;
   }
   box = Aabb::Empty();

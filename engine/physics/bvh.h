@@ -110,7 +110,9 @@ class Bvh {
   static constexpr Child kNoChild{0, -1};
   // Four child boxes, one coordinate per array, so that four slab tests run side by side.
   // An empty slot has an inverted box, which no query overlaps.
-  struct alignas(16) Node {
+  // Exactly two cache lines: a walk waits on each node's loads before it can pick the next, so
+  // a node holds only what every walk reads, and its filters live apart.
+  struct alignas(64) Node {
     float minX[4];
     float minY[4];
     float minZ[4];
@@ -118,16 +120,16 @@ class Bvh {
     float maxY[4];
     float maxZ[4];
     Child child[4];
-    // The union of the filters below each child.
-    Filter filter[4];
-    // All ones for an empty slot, zero for one in use: what the filter test leaves of a node
-    // when the walk wants every item there is.
-    std::uint32_t empty[4];
 
     void SetBox(int slot, const Aabb& box);
     Aabb BoxOf(int slot) const;
     // The union of the four child boxes.
     Aabb Bounds() const;
+  };
+  static_assert(sizeof(Node) == 128, "a node fills two cache lines");
+  // The union of the filters below each child of the node of the same index.
+  struct alignas(32) NodeFilters {
+    Filter filter[4];
   };
   // The binary tree the build makes first.
   struct BinaryNode {
@@ -176,15 +178,13 @@ class Bvh {
     bool wantsAll;
   };
   // A bit per child slot whose filter shares a bit with `filter`.
-  static int SharesFour(const Node& node, const WideFilter& filter);
-#if defined(__SSE2__)
-  // All ones in the lane of each slot whose filter shares no bit with `filter`.
-  static __m128 SharesNoneFour(const Node& node, const WideFilter& filter);
-#endif
-  // Entry distances of the ray into the node's four boxes; returns a bit per box entered whose
-  // filter shares a bit with `filter`.
-  static int EnterFour(const Node& node, const WideSlabs& slabs, const WideFilter& filter,
-                       float maxDistance, float near[4]);
+  static int SharesFour(const NodeFilters& node, const WideFilter& filter);
+  // A bit per child slot in use.
+  static int UsedFour(const Node& node);
+  // Entry distances of the ray into the four boxes of node `index`; returns a bit per box
+  // entered whose filter shares a bit with `filter`.
+  int EnterFour(std::size_t index, const WideSlabs& slabs, const WideFilter& filter,
+                float maxDistance, float near[4]) const;
   // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
   // per walk rather than at every node.
   struct WideBox {
@@ -205,6 +205,7 @@ class Bvh {
   static int OverlapFour(const Node& node, const WideBox& box);
 
   std::vector<Node> nodes_;
+  std::vector<NodeFilters> nodeFilters_;
   // Every slot that holds items, and every slot that holds a node, the latter bottom up.
   struct LeafSlot {
     std::int32_t node;
@@ -232,8 +233,8 @@ class Bvh {
   BuildScratch scratch_;
 };
 
+inline int Bvh::SharesFour(const NodeFilters& node, const WideFilter& filter) {
 #if defined(__SSE2__)
-inline __m128 Bvh::SharesNoneFour(const Node& node, const WideFilter& filter) {
   const auto shared = [&filter](const Filter* pair) {
     return _mm_castsi128_ps(
         _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(pair)), filter.bits));
@@ -245,17 +246,25 @@ inline __m128 Bvh::SharesNoneFour(const Node& node, const WideFilter& filter) {
   const __m128i halves =
       _mm_or_si128(_mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
                    _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
-  return _mm_castsi128_ps(_mm_cmpeq_epi32(halves, _mm_setzero_si128()));
-}
-#endif
-
-inline int Bvh::SharesFour(const Node& node, const WideFilter& filter) {
-#if defined(__SSE2__)
-  return ~_mm_movemask_ps(SharesNoneFour(node, filter)) & 0xF;
+  return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(halves, _mm_setzero_si128()))) & 0xF;
 #else
   const Filter bits = filter.bits;
   return ((node.filter[0] & bits) != 0 ? 1 : 0) | ((node.filter[1] & bits) != 0 ? 2 : 0) |
          ((node.filter[2] & bits) != 0 ? 4 : 0) | ((node.filter[3] & bits) != 0 ? 8 : 0);
+#endif
+}
+
+inline int Bvh::UsedFour(const Node& node) {
+#if defined(__SSE2__)
+  // Only an empty slot's count is negative: the sign bits of the four counts are the empty
+  // slots.
+  static_assert(sizeof(Child) == 8, "the loads read two children as four 32-bit lanes");
+  const __m128 first = _mm_load_ps(reinterpret_cast<const float*>(node.child));
+  const __m128 second = _mm_load_ps(reinterpret_cast<const float*>(node.child + 2));
+  return ~_mm_movemask_ps(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))) & 0xF;
+#else
+  return (node.child[0].count >= 0 ? 1 : 0) | (node.child[1].count >= 0 ? 2 : 0) |
+         (node.child[2].count >= 0 ? 4 : 0) | (node.child[3].count >= 0 ? 8 : 0);
 #endif
 }
 
@@ -361,8 +370,12 @@ inline bool Bvh::Enters(const Aabb& box, const WideSlabs& slabs, float maxDistan
 #endif
 }
 
-inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, const WideFilter& filter,
-                          float maxDistance, float near[4]) {
+inline int Bvh::EnterFour(std::size_t index, const WideSlabs& slabs, const WideFilter& filter,
+                          float maxDistance, float near[4]) const {
+  const Node& node = nodes_[index];
+  // Every slot in use passes a filter that wants every item, and an empty slot's empty filter
+  // passes none.
+  const int passed = filter.wantsAll ? UsedFour(node) : SharesFour(nodeFilters_[index], filter);
 #if defined(__SSE2__)
   const auto slab = [](const float* low, const float* high, __m128 scale, __m128 entry, __m128 exit,
                        __m128& nearOut, __m128& farOut) {
@@ -379,18 +392,14 @@ inline int Bvh::EnterFour(const Node& node, const WideSlabs& slabs, const WideFi
   const __m128 leave =
       _mm_min_ps(_mm_min_ps(farX, farY), _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
   _mm_storeu_ps(near, enter);
-  const __m128 skipped =
-      filter.wantsAll
-          ? _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(node.empty)))
-          : SharesNoneFour(node, filter);
-  return _mm_movemask_ps(_mm_andnot_ps(skipped, _mm_cmple_ps(enter, leave)));
+  return _mm_movemask_ps(_mm_cmple_ps(enter, leave)) & passed;
 #else
   int mask = 0;
   for (int slot = 0; slot < 4; ++slot) {
     near[slot] = Enter(node.BoxOf(slot), slabs.slabs, maxDistance);
     if (near[slot] >= 0.0f) mask |= 1 << slot;
   }
-  return mask & SharesFour(node, filter);
+  return mask & passed;
 #endif
 }
 
@@ -442,10 +451,11 @@ void Bvh::Query(const Aabb& box, Filter filter, Visit&& visit) const {
       }
       continue;
     }
-    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
+    const auto index = static_cast<std::size_t>(child.index);
+    const Node& node = nodes_[index];
     // An empty slot's inverted box and empty filter leave its bit clear.
-    for (unsigned mask = OverlapFour(node, wide) & SharesFour(node, wideFilter); mask != 0;
-         mask &= mask - 1) {
+    for (unsigned mask = OverlapFour(node, wide) & SharesFour(nodeFilters_[index], wideFilter);
+         mask != 0; mask &= mask - 1) {
       stack[top++] = node.child[std::countr_zero(mask)];
     }
   }
@@ -481,6 +491,7 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
     rootNear = Enter(rootBox_, wide.slabs, maxDistance);
     if (rootNear < 0.0f) return;
   }
+  if (rootNear > maxDistance) return;
   // Every item's filter within the walk's: the filters need no test, only the empty slots.
   const WideFilter wideFilter(filter, (rootFilter_ & ~filter) == 0);
   // Children and their entry distances on separate stacks: a pair written as two stores and
@@ -488,55 +499,60 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
   Child stackChild[kStackSize];
   float stackNear[kStackSize];
   int top = 0;
-  stackChild[top] = root_;
-  stackNear[top] = rootNear;
-  ++top;
-  while (top > 0) {
-    --top;
-    if (stackNear[top] > maxDistance) continue;
-    const Child child = stackChild[top];
+  // The nearest child entered is walked next without a trip through the stack: the store and
+  // the load back would lengthen the chain of dependent steps at every node. It was entered
+  // within the current maxDistance, which no test has lowered since, so it needs no check.
+  Child child = root_;
+  const auto pop = [&]() {
+    while (top > 0) {
+      --top;
+      if (stackNear[top] > maxDistance) continue;
+      child = stackChild[top];
+      return true;
+    }
+    return false;
+  };
+  for (;;) {
     if (child.count > 0) {
       const auto first = static_cast<std::size_t>(child.index);
       // A leaf of one item has the item's own box, which the walk has just entered.
       if (child.count == 1) {
         if ((itemFilters_[first] & filter) != 0) test(items_[first], maxDistance);
-        continue;
-      }
-      const std::size_t end = first + static_cast<std::size_t>(child.count);
-      for (std::size_t at = first; at < end; ++at) {
-        if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
-          test(items_[at], maxDistance);
+      } else {
+        const std::size_t end = first + static_cast<std::size_t>(child.count);
+        for (std::size_t at = first; at < end; ++at) {
+          if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
+            test(items_[at], maxDistance);
+          }
         }
       }
+      if (!pop()) return;
       continue;
     }
-    const Node& node = nodes_[static_cast<std::size_t>(child.index)];
+    const auto index = static_cast<std::size_t>(child.index);
+    const Node& node = nodes_[index];
     float near[4];
-    // An empty slot's empty filter leaves its bit clear.
-    const auto mask = static_cast<unsigned>(EnterFour(node, wide, wideFilter, maxDistance, near));
-    if ((mask & (mask - 1)) == 0) {  // at most one child entered: nothing to order
-      // Written whether or not it was entered, and kept only if it was: a branch on that would
-      // be mispredicted often. Slot 0 stands in for none.
-      const int slot = std::countr_zero(mask) & 3;
-      stackChild[top] = node.child[slot];
-      stackNear[top] = near[slot];
-      top += mask != 0 ? 1 : 0;
+    const auto mask = static_cast<unsigned>(EnterFour(index, wide, wideFilter, maxDistance, near));
+    if (mask == 0) {
+      if (!pop()) return;
       continue;
     }
-    // Push the entered children farthest first, so the nearest is walked first; of equally near
-    // ones the later slot is walked first.
     const unsigned rest = mask & (mask - 1);
+    if (rest == 0) {
+      child = node.child[std::countr_zero(mask)];
+      continue;
+    }
+    // The entered children are walked nearest first, the rest pushed farthest first; of equally
+    // near ones the later slot is walked first.
     if ((rest & (rest - 1)) == 0) {  // two, the commonest case: one comparison orders them
       const int low = std::countr_zero(mask);
       const int high = std::countr_zero(rest);
       const bool swap = near[low] < near[high];
       const int farther = swap ? high : low;
-      const int nearer = swap ? low : high;
       stackChild[top] = node.child[farther];
       stackNear[top] = near[farther];
-      stackChild[top + 1] = node.child[nearer];
-      stackNear[top + 1] = near[nearer];
-      top += 2;
+      ++top;
+      child = node.child[swap ? low : high];
       continue;
     }
     int order[4];
@@ -550,11 +566,12 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
       }
       order[at] = slot;
     }
-    for (int k = 0; k < entered; ++k) {
+    for (int k = 0; k + 1 < entered; ++k) {
       stackChild[top] = node.child[order[k]];
       stackNear[top] = near[order[k]];
       ++top;
     }
+    child = node.child[order[entered - 1]];
   }
 }
 

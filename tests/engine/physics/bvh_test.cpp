@@ -86,6 +86,8 @@ TEST(PhysicsBvh, RaysReachTheNearestItemAndPruneFartherOnes) {
     tree.CastRay(origin, direction, 0.0f, best, [&](int item, float& limit) {
       ++tested;
       const float t = EnterBox(boxes[static_cast<std::size_t>(item)], origin, direction);
+      // Pruning works from the current limit: no item is offered past it.
+      EXPECT_LE(t, limit + 1e-3f);
       if (t >= 0.0f && t < limit) {
         limit = t;
         nearest = item;
