@@ -96,6 +96,8 @@ class Bvh {
   static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
   // Exactly Enter(box, ...) >= 0, with the three axes side by side.
   static bool Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance);
+  // Enters for two boxes side by side in memory, at once: bit 0 for pair[0], bit 1 for pair[1].
+  static int EntersTwo(const Aabb* pair, const WideSlabs& slabs, float maxDistance);
   template <typename Test>
   void CastRay(const WideSlabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
 
@@ -370,6 +372,37 @@ inline bool Bvh::Enters(const Aabb& box, const WideSlabs& slabs, float maxDistan
 #endif
 }
 
+inline int Bvh::EntersTwo(const Aabb* pair, const WideSlabs& slabs, float maxDistance) {
+#if defined(__SSE2__)
+  // Enters' operations, in its order, on both boxes; the two boxes' axes are then interleaved so
+  // that each reduction over the axes serves both at once.
+  const auto bounds = [&slabs](const Aabb& box, __m128& nears, __m128& fars) {
+    const __m128 low = _mm_loadu_ps(&box.min.x);
+    const __m128 high = _mm_loadu_ps(&box.min.z);
+    const __m128 t1 = _mm_sub_ps(_mm_mul_ps(low, slabs.inverse), slabs.low);
+    const __m128 t2 = _mm_sub_ps(
+        _mm_mul_ps(_mm_shuffle_ps(high, high, _MM_SHUFFLE(0, 3, 2, 1)), slabs.inverse), slabs.high);
+    nears = _mm_min_ps(t1, t2);
+    fars = _mm_max_ps(t1, t2);
+  };
+  __m128 nearsA, farsA, nearsB, farsB;
+  bounds(pair[0], nearsA, farsA);
+  bounds(pair[1], nearsB, farsB);
+  const __m128 nearXY = _mm_unpacklo_ps(nearsA, nearsB);  // xA xB yA yB
+  const __m128 nearZ = _mm_unpackhi_ps(nearsA, nearsB);   // zA zB
+  const __m128 farXY = _mm_unpacklo_ps(farsA, farsB);
+  const __m128 farZ = _mm_unpackhi_ps(farsA, farsB);
+  const __m128 near = _mm_max_ps(_mm_max_ps(nearXY, _mm_movehl_ps(nearXY, nearXY)),
+                                 _mm_max_ps(nearZ, _mm_setzero_ps()));
+  const __m128 far = _mm_min_ps(_mm_min_ps(farXY, _mm_movehl_ps(farXY, farXY)),
+                                _mm_min_ps(farZ, _mm_set1_ps(maxDistance)));
+  return _mm_movemask_ps(_mm_cmple_ps(near, far)) & 3;
+#else
+  return (Enters(pair[0], slabs, maxDistance) ? 1 : 0) |
+         (Enters(pair[1], slabs, maxDistance) ? 2 : 0);
+#endif
+}
+
 inline int Bvh::EnterFour(std::size_t index, const WideSlabs& slabs, const WideFilter& filter,
                           float maxDistance, float near[4]) const {
   const Node& node = nodes_[index];
@@ -518,6 +551,19 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
       // A leaf of one item has the item's own box, which the walk has just entered.
       if (child.count == 1) {
         if ((itemFilters_[first] & filter) != 0) test(items_[first], maxDistance);
+      } else if (child.count == 2) {
+        const float before = maxDistance;
+        const int entered = EntersTwo(&itemBoxes_[first], wide, maxDistance);
+        if ((entered & 1) != 0 && (itemFilters_[first] & filter) != 0) {
+          test(items_[first], maxDistance);
+        }
+        // A nearer hit on the first item leaves less of the ray for the second, whose box is
+        // then tested again within what is left, as a walk of one box at a time would.
+        const bool second =
+            std::bit_cast<std::uint32_t>(maxDistance) == std::bit_cast<std::uint32_t>(before)
+                ? (entered & 2) != 0
+                : Enters(itemBoxes_[first + 1], wide, maxDistance);
+        if (second && (itemFilters_[first + 1] & filter) != 0) test(items_[first + 1], maxDistance);
       } else {
         const std::size_t end = first + static_cast<std::size_t>(child.count);
         for (std::size_t at = first; at < end; ++at) {

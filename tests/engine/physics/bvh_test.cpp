@@ -203,12 +203,17 @@ TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
     };
     ASSERT_TRUE(sameBits(wide.slabs.inverse, slabs.inverse) &&
                 sameBits(wide.slabs.low, slabs.low) && sameBits(wide.slabs.high, slabs.high));
-    const Vec3 corner = SampleVec(random, 20.0f);
-    Vec3 size = SampleVec(random, 5.0f);
-    // Flat boxes, and inverted ones as empty slots have.
-    if (q % 7 == 0) size[q % 3] = 0.0f;
-    if (q % 11 != 0) size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
-    const Aabb box{corner, corner + size};
+    const auto drawBox = [&random, q]() {
+      const Vec3 corner = SampleVec(random, 20.0f);
+      Vec3 size = SampleVec(random, 5.0f);
+      // Flat boxes, and inverted ones as empty slots have.
+      if (q % 7 == 0) size[q % 3] = 0.0f;
+      if (q % 11 != 0) size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
+      return Aabb{corner, corner + size};
+    };
+    // A leaf's two boxes, side by side as the tree keeps them.
+    const Aabb pair[2] = {drawBox(), drawBox()};
+    const Aabb& box = pair[0];
     const float maxDistance = q % 13 == 0 ? Awkward(random) : std::fabs(Sample(random, 60.0f));
     const bool scalar = Bvh::Enter(box, slabs, maxDistance) >= 0.0f;
     ASSERT_EQ(Bvh::Enters(box, wide, maxDistance), scalar)
@@ -216,6 +221,8 @@ TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
         << direction.x << " " << direction.y << " " << direction.z << " inflate " << inflate
         << " box " << box.min.x << " " << box.min.y << " " << box.min.z << " / " << box.max.x << " "
         << box.max.y << " " << box.max.z << " max " << maxDistance;
+    const bool second = Bvh::Enter(pair[1], slabs, maxDistance) >= 0.0f;
+    ASSERT_EQ(Bvh::EntersTwo(pair, wide, maxDistance), (scalar ? 1 : 0) | (second ? 2 : 0));
     entered += scalar ? 1 : 0;
   }
   // Both outcomes are well represented.
