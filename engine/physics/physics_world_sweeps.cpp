@@ -53,7 +53,7 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
   for (int k = s.bodyFirst[bodyIndex]; k < s.bodyFirst[bodyIndex + 1]; ++k) {
     const int proxy = s.bodyProxies[static_cast<std::size_t>(k)];
     if (dynamics_[proxy].trigger) continue;
-    StepScratch::SweepRange range;
+    StepScratch::SweepRange& range = s.sweepRanges.emplace_back();
     range.proxy = proxy;
     range.first = s.sweepFirst[static_cast<std::size_t>(proxy)];
     range.count = s.sweepCount[static_cast<std::size_t>(proxy)];
@@ -61,7 +61,6 @@ void PhysicsWorld::SweepBody(std::size_t bodyIndex, float dt) {
     s.sweepSensors += range.sensors;
     range.box = dynamics_[proxy].bounds;
     range.probeCount = ProbesOf(dynamics_[proxy].shape, range.probes);
-    s.sweepRanges.push_back(range);
   }
   Vec3 position = motion.sweepStart;
   Vec3 remaining = motion.position + motion.velocity * dt - position;
@@ -140,10 +139,11 @@ bool PhysicsWorld::FirstStrike(const Vec3& position, const Vec3& direction, floa
   StepScratch::Strike& strike = scratch_->strike;
   strike.proxy = -1;
   float best = length;
+  // One for every test: a shape test writes it only when it strikes, and then it is copied.
+  ShapeHit hit;
   VisitSweepProbes(position, false,
                    [&](int proxy, const StepScratch::SweepTarget& target, const WorldShape& shape,
                        const Vec3& start, float radius) {
-                     ShapeHit hit;
                      if (SpherecastShape(shape, start, radius, direction, best, hit,
                                          kFastSkipFraction * radius) &&
                          (strike.proxy < 0 || hit.distance < best)) {

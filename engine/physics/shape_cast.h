@@ -13,6 +13,8 @@ struct ShapeHit {
   Vec3 normal = Vec3::Up();
 };
 
+// Both tests write `hit` only when they strike.
+
 // Exact ray test. A shape that contains the origin is not struck (a ray leaving a shape sees
 // nothing of it); an origin on the surface, heading in, strikes at distance 0.
 bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
