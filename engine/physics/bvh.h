@@ -86,10 +86,14 @@ class Bvh {
     explicit WideSlabs(const Slabs& slabs);
     // The same as WideSlabs(SlabsOf(origin, direction, inflate)), bit for bit, in fewer steps.
     WideSlabs(const Vec3& origin, const Vec3& direction, float inflate);
-    Slabs slabs;
+    // The slabs these were made from. Only tests and the scalar walk read them: a ray's set-up
+    // is a good part of a short walk, and the wide tests never need them.
+    Slabs Scalar() const;
 #if defined(__SSE2__)
     __m128 inverseX, inverseY, inverseZ, lowX, lowY, lowZ, highX, highY, highZ;
     __m128 inverse, low, high;
+#else
+    Slabs slabs;
 #endif
   };
   // The distance at which the ray enters `box` within maxDistance, or -1.
@@ -287,8 +291,7 @@ inline float Bvh::Enter(const Aabb& box, const Slabs& slabs, float maxDistance) 
 
 #if defined(__SSE2__)
 inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs)
-    : slabs(slabs),
-      inverseX(_mm_set1_ps(slabs.inverse.x)),
+    : inverseX(_mm_set1_ps(slabs.inverse.x)),
       inverseY(_mm_set1_ps(slabs.inverse.y)),
       inverseZ(_mm_set1_ps(slabs.inverse.z)),
       lowX(_mm_set1_ps(slabs.low.x)),
@@ -333,15 +336,20 @@ inline Bvh::WideSlabs::WideSlabs(const Vec3& origin, const Vec3& direction, floa
   highX = lane(high, 0);
   highY = lane(high, 1);
   highZ = lane(high, 2);
+}
+
+inline Bvh::Slabs Bvh::WideSlabs::Scalar() const {
   const auto vec = [](__m128 v) {
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, v);
     return Vec3{lanes[0], lanes[1], lanes[2]};
   };
-  slabs = {vec(inverse), vec(low), vec(high)};
+  return {vec(inverse), vec(low), vec(high)};
 }
 #else
 inline Bvh::WideSlabs::WideSlabs(const Slabs& slabs) : slabs(slabs) {}
+
+inline Bvh::Slabs Bvh::WideSlabs::Scalar() const { return slabs; }
 
 inline Bvh::WideSlabs::WideSlabs(const Vec3& origin, const Vec3& direction, float inflate)
     : slabs(SlabsOf(origin, direction, inflate)) {}
@@ -518,13 +526,9 @@ void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, floa
 template <typename Test>
 void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test&& test) const {
   if (items_.empty() || (rootFilter_ & filter) == 0) return;
-  // A leaf root's box is its items' test; an inner root's adds nothing to its children's tests.
-  float rootNear = 0.0f;
-  if (root_.count > 0) {
-    rootNear = Enter(rootBox_, wide.slabs, maxDistance);
-    if (rootNear < 0.0f) return;
-  }
-  if (rootNear > maxDistance) return;
+  // A leaf root's box is its items' test; an inner root's adds nothing to its children's tests,
+  // which start at distance 0. A box entered is entered within maxDistance.
+  if (root_.count > 0 ? !Enters(rootBox_, wide, maxDistance) : 0.0f > maxDistance) return;
   // Every item's filter within the walk's: the filters need no test, only the empty slots.
   const WideFilter wideFilter(filter, (rootFilter_ & ~filter) == 0);
   // Children and their entry distances on separate stacks: a pair written as two stores and

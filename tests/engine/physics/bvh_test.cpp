@@ -201,8 +201,9 @@ TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
              std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
              std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
     };
-    ASSERT_TRUE(sameBits(wide.slabs.inverse, slabs.inverse) &&
-                sameBits(wide.slabs.low, slabs.low) && sameBits(wide.slabs.high, slabs.high));
+    const Bvh::Slabs made = wide.Scalar();
+    ASSERT_TRUE(sameBits(made.inverse, slabs.inverse) && sameBits(made.low, slabs.low) &&
+                sameBits(made.high, slabs.high));
     const auto drawBox = [&random, q]() {
       const Vec3 corner = SampleVec(random, 20.0f);
       Vec3 size = SampleVec(random, 5.0f);
