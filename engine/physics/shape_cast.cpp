@@ -107,7 +107,8 @@ bool RayBox(const WorldShape& box, const Vec3& origin, const Vec3& direction, fl
 // face when at most the entry axis lies beyond the box, else the edge or the corner there, whose
 // capsules (edges with their end spheres) hold every point of the rounded part.
 // `localOrigin` is the origin in the box's frame; the origin is known to be clear of the box.
-bool SphereBox(const WorldShape& box, const Vec3& origin, const Vec3& localOrigin, float radius,
+// It comes by value, in registers, so that a caller may hand over to this test as its last step.
+bool SphereBox(const WorldShape& box, const Vec3& origin, Vec3 localOrigin, float radius,
                const Vec3& direction, float maxDistance, ShapeHit& hit) {
   const Vec3 localDirection{Vec3::Dot(direction, box.axes[0]), Vec3::Dot(direction, box.axes[1]),
                             Vec3::Dot(direction, box.axes[2])};
@@ -181,16 +182,44 @@ bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
   return true;
 }
 
-}  // namespace
-
-bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
-                  float maxDistance, ShapeHit& hit) {
-  if (shape.type == ShapeType::kBox) return RayBox(shape, origin, unitDirection, maxDistance, hit);
+// Apart from RaycastShape, so that a box's test, the common one, does not pay for setting up
+// what a sphere's or capsule's needs.
+[[gnu::noinline]] bool RayRound(const WorldShape& shape, const Vec3& origin,
+                                const Vec3& unitDirection, float maxDistance, ShapeHit& hit) {
   // A ray from inside a sphere or capsule never strikes it, and that is the common case (a
   // fighter's ground ray starts in its own capsule): the sign of the start's distance is all it
   // needs, not the full measure a sweep takes.
   if (RoundDistanceToPoint(shape, origin) < 0.0f) return false;
   return StrikeRound(shape, origin, 0.0f, unitDirection, maxDistance, hit);
+}
+
+// A sweep whose start the quick measures above could not settle: one that overlaps the shape,
+// or any sweep of a point. Apart from SpherecastShape for the same reason as RayRound.
+[[gnu::noinline]] bool SweepFromMeasuredStart(const WorldShape& shape, const Vec3& origin,
+                                              float radius, const Vec3& unitDirection,
+                                              float maxDistance, ShapeHit& hit, float skipDepth) {
+  const PointDistance start = DistanceToPoint(shape, origin);
+  const float overlap = radius - start.distance;
+  if (overlap > 0.0f || (radius <= 0.0f && start.distance < 0.0f)) {
+    if (overlap > skipDepth || Vec3::Dot(unitDirection, start.normal) >= 0.0f) return false;
+    hit.distance = 0.0f;
+    hit.normal = start.normal;
+    hit.point = start.closest;
+    return true;
+  }
+  if (shape.type == ShapeType::kBox) {
+    return SphereBox(shape, origin, shape.ToBoxLocal(origin), radius, unitDirection, maxDistance,
+                     hit);
+  }
+  return StrikeRound(shape, origin, radius, unitDirection, maxDistance, hit);
+}
+
+}  // namespace
+
+bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+                  float maxDistance, ShapeHit& hit) {
+  if (shape.type == ShapeType::kBox) return RayBox(shape, origin, unitDirection, maxDistance, hit);
+  return RayRound(shape, origin, unitDirection, maxDistance, hit);
 }
 
 bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
@@ -211,28 +240,14 @@ bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
       }
       if (overlap > skipDepth) return false;  // sunk too deep to be struck, whatever the motion
     }
-  }
-  if (shape.type != ShapeType::kBox && radius > 0.0f) {
+  } else if (radius > 0.0f) {
     // Likewise a sweep that starts clear of a sphere or capsule needs only the start's distance.
     const float distance = RoundDistanceToPoint(shape, origin);
     if (!(radius - distance > 0.0f)) {
       return StrikeRound(shape, origin, radius, unitDirection, maxDistance, hit);
     }
   }
-  const PointDistance start = DistanceToPoint(shape, origin);
-  const float overlap = radius - start.distance;
-  if (overlap > 0.0f || (radius <= 0.0f && start.distance < 0.0f)) {
-    if (overlap > skipDepth || Vec3::Dot(unitDirection, start.normal) >= 0.0f) return false;
-    hit.distance = 0.0f;
-    hit.normal = start.normal;
-    hit.point = start.closest;
-    return true;
-  }
-  if (shape.type == ShapeType::kBox) {
-    return SphereBox(shape, origin, shape.ToBoxLocal(origin), radius, unitDirection, maxDistance,
-                     hit);
-  }
-  return StrikeRound(shape, origin, radius, unitDirection, maxDistance, hit);
+  return SweepFromMeasuredStart(shape, origin, radius, unitDirection, maxDistance, hit, skipDepth);
 }
 
 }  // namespace eng
