@@ -144,6 +144,12 @@ bool PhysicsWorld::FirstStrike(const Vec3& position, const Vec3& direction, floa
   VisitSweepProbes(position, false,
                    [&](int proxy, const StepScratch::SweepTarget& target, const WorldShape& shape,
                        const Vec3& start, float radius) {
+                     // Most static targets, gathered for the whole step's way, lie beside what
+                     // is left of it; a moving one's bounds are the step's start's, not now's.
+                     if (target.isStatic && !SweepMayReach(statics_[target.index].bounds, start,
+                                                           radius, direction, best)) {
+                       return false;
+                     }
                      if (SpherecastShape(shape, start, radius, direction, best, hit,
                                          kFastSkipFraction * radius) &&
                          (strike.proxy < 0 || hit.distance < best)) {

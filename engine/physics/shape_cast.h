@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/vec3.h"
+#include "engine/physics/aabb.h"
 #include "engine/physics/world_shape.h"
 
 namespace eng {
@@ -26,5 +27,17 @@ bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitD
 bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
                      const Vec3& unitDirection, float maxDistance, ShapeHit& hit,
                      float skipDepth = 0.0f);
+
+// False only when a sweep of a sphere of `radius` (0 for a ray) cannot strike any shape inside
+// `bounds`: its whole way, with the sphere round it and a slack far above the shape tests'
+// rounding, lies apart from them. A few comparisons, to turn down what lies beside the way before
+// the exact test.
+inline bool SweepMayReach(const Aabb& bounds, const Vec3& origin, float radius,
+                          const Vec3& unitDirection, float maxDistance) {
+  constexpr float kSlack = 1e-3f;
+  const Vec3 end = origin + unitDirection * maxDistance;
+  const Vec3 reach{radius + kSlack, radius + kSlack, radius + kSlack};
+  return Aabb{Vec3::Min(origin, end) - reach, Vec3::Max(origin, end) + reach}.Overlaps(bounds);
+}
 
 }  // namespace eng

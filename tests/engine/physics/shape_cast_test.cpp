@@ -450,6 +450,39 @@ TEST(SpherecastShape, DecidesAnOverlappedStartAsTheFullMeasureDoes) {
   EXPECT_GT(struck, 50);
 }
 
+// The reach test turns down a sweep before the shape test, and must never turn down one that
+// strikes, however it starts: clear, grazing, overlapped, pointed away. Sweeps start from inside
+// the shapes to well clear of them, in every direction, for lengths from none to long.
+TEST(SpherecastShape, ReachTestTurnsDownNoSweepThatStrikes) {
+  std::mt19937 random(777);
+  std::uniform_real_distribution<float> coordinate(-4.0f, 4.0f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> share(0.0f, 1.0f);
+  int struck = 0;
+  int turnedDown = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const WorldShape shape = RandomShape(random);
+    const Vec3 origin =
+        shape.center + Vec3{coordinate(random), coordinate(random), coordinate(random)};
+    // Half of them aimed near the shape, so that many strike.
+    const Vec3 aim = i % 2 == 0 ? shape.center - origin : Vec3{};
+    const Vec3 direction =
+        (aim + Vec3{unit(random), unit(random), unit(random)} * 1.5f).Normalized();
+    const float radius = i % 4 == 0 ? 0.0f : 0.02f + 0.5f * share(random);
+    const float length = i % 5 == 0 ? 0.0f : 8.0f * share(random);
+    const float skipDepth = share(random) * radius;
+    ShapeHit hit;
+    const bool strikes = SpherecastShape(shape, origin, radius, direction, length, hit, skipDepth);
+    const bool mayReach = SweepMayReach(shape.Bounds(), origin, radius, direction, length);
+    ASSERT_TRUE(mayReach || !strikes) << "case " << i;
+    struck += strikes ? 1 : 0;
+    turnedDown += mayReach ? 0 : 1;
+  }
+  // Both what strikes and what is turned down are well represented.
+  EXPECT_GT(struck, 2500);
+  EXPECT_GT(turnedDown, 3000);
+}
+
 TEST(RaycastShape, SweepStrikesAShallowOverlapItMovesInto) {
   // The physics step tolerates a little overlap (a body resting in its skin) and must not let
   // the body sink on; deeper overlaps are skipped.
