@@ -1,9 +1,12 @@
 #include "engine/content/plain_json_parser.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/content/json_file.h"
@@ -31,7 +34,24 @@ constexpr int kMaxExponentDigits = 5;
 constexpr std::size_t kNumberBuffer = 64;
 constexpr std::size_t kUsualArrayLength = 4;
 
+constexpr std::ptrdiff_t kWordBytes = 8;
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, kWordBytes);
+  return word;
+}
+
+// How many of the bytes of `word` that come first in memory are zero; `word` is not 0.
+int LeadingZeroBytes(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
+  return std::countl_zero(word) / 8;
+}
 
 // The character a short escape stands for, or 0 for \u and anything unknown.
 char Unescaped(char c) {
@@ -111,7 +131,25 @@ bool PlainJsonParser::Parse(std::string_view text, json& out) {
 }
 
 void PlainJsonParser::SkipSpace() {
-  while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  // Most calls find none: every other character is above the space.
+  if (at_<end_&& static_cast<unsigned char>(*at_)> ' ') return;
+  // Next most often, one space between a separator and a value.
+  if (end_ - at_ >= 2 && at_[0] == ' ' && static_cast<unsigned char>(at_[1]) > ' ') {
+    ++at_;
+    return;
+  }
+  // Content files are indented with runs of spaces, stepped over eight bytes at a time.
+  while (end_ - at_ >= kWordBytes) {
+    const std::uint64_t others = LoadWord(at_) ^ kEightSpaces;
+    if (others == 0) {
+      at_ += kWordBytes;
+      continue;
+    }
+    at_ += LeadingZeroBytes(others);
+    if (!IsSpace(*at_)) return;
+    ++at_;
+  }
+  while (at_ < end_ && IsSpace(*at_)) ++at_;
 }
 
 bool PlainJsonParser::Take(char expected) {
