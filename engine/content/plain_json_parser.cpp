@@ -41,6 +41,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+// Not space, for certain: the four spacing characters are the space and below.
+bool IsAboveSpace(char c) { return static_cast<unsigned char>(c) > ' '; }
+
 std::uint64_t LoadWord(const char* at) {
   std::uint64_t word = 0;
   std::memcpy(&word, at, kWordBytes);
@@ -132,9 +135,13 @@ bool PlainJsonParser::Parse(std::string_view text, json& out) {
 
 void PlainJsonParser::SkipSpace() {
   // Most calls find none: every other character is above the space.
-  if (at_<end_&& static_cast<unsigned char>(*at_)> ' ') return;
+  if (at_ != end_ && IsAboveSpace(*at_)) return;
+  SkipSpaceRun();
+}
+
+void PlainJsonParser::SkipSpaceRun() {
   // Next most often, one space between a separator and a value.
-  if (end_ - at_ >= 2 && at_[0] == ' ' && static_cast<unsigned char>(at_[1]) > ' ') {
+  if (end_ - at_ >= 2 && at_[0] == ' ' && IsAboveSpace(at_[1])) {
     ++at_;
     return;
   }
@@ -186,7 +193,7 @@ bool PlainJsonParser::Value(json& out, int depth) {
 // it had, so the last one stays, as with the general parser.
 bool PlainJsonParser::Object(json& out, int depth) {
   ++at_;
-  out = json::object();
+  out = json(json::value_t::object);
   json::object_t& members = out.get_ref<json::object_t&>();
   SkipSpace();
   if (Take('}')) return true;
@@ -206,7 +213,7 @@ bool PlainJsonParser::Object(json& out, int depth) {
 
 bool PlainJsonParser::Array(json& out, int depth) {
   ++at_;
-  out = json::array();
+  out = json(json::value_t::array);
   json::array_t& items = out.get_ref<json::array_t&>();
   SkipSpace();
   if (Take(']')) return true;
@@ -226,12 +233,12 @@ bool PlainJsonParser::String(std::string& out) {
   while (at_ < end_) {
     const auto c = static_cast<unsigned char>(*at_);
     if (c == '"') {
-      out.append(run, at_);
+      out.append(run, static_cast<std::size_t>(at_ - run));
       ++at_;
       return true;
     }
     if (c == '\\') {
-      out.append(run, at_);
+      out.append(run, static_cast<std::size_t>(at_ - run));
       if (++at_ == end_) return false;
       const char escaped = Unescaped(*at_);
       if (escaped == 0) return false;
