@@ -1,6 +1,7 @@
 #include "app/chain_player.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "app/autopilot.h"
@@ -27,7 +28,8 @@ std::uint64_t ChainResult::Digest() const {
 }
 
 bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay* replay,
-               Replay* record, eng::Log& log, const MatchSink& onMatch, ChainResult& result) {
+               Replay* record, eng::Log& log, const MatchSink& onMatch, ChainResult& result,
+               ChainEnd end) {
   result = {};
   result.plan = plan;
   GameAppOptions appOptions;
@@ -36,7 +38,8 @@ bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay
   appOptions.keepPreferencesInMemory = true;
   appOptions.seed = plan.seed;
   appOptions.sound = SoundOutput::kSilent;
-  GameApp app(appOptions, log);
+  auto game = std::make_unique<GameApp>(appOptions, log);
+  GameApp& app = *game;
   if (!options.tuning.empty()) app.World().Module<ContentTuning>().changes = options.tuning;
   app.World().SetDrawn(false);
 
@@ -96,6 +99,8 @@ bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay
     result.matches.push_back({plan.index, report, digest.Value()});
     if (onMatch) onMatch(result.matches.back());
   }
+  // Deliberately never freed: the process ends after the run (see ChainEnd).
+  if (end == ChainEnd::kLeaveToProcessExit) static_cast<void>(game.release());
   return true;
 }
 

@@ -35,6 +35,16 @@ struct ChainResult {
 
 using MatchSink = std::function<void(const PlayedMatch& match)>;
 
+// What becomes of a chain's game once its last match is over.
+enum class ChainEnd {
+  kTearDown,
+  // For a process that ends right after the run: the game is left to the end of the process,
+  // never freed. Tearing down a world (every object, component and parsed document) costs about
+  // a thirtieth of a one-match run and shows nothing: the results are read before, and the
+  // teardown writes nothing. Only for builds that do not check for leaks.
+  kLeaveToProcessExit,
+};
+
 // Plays `plan` in this process from a fresh start: a new game on the chain's seed, the level
 // counters reset to the chain's level, the default nickname. With `replay` the sticks, counters
 // and nickname are the recording's; with `record` the chain is recorded into it. Each finished
@@ -42,6 +52,7 @@ using MatchSink = std::function<void(const PlayedMatch& match)>;
 // two frames, the unfinished match left out. False when the content cannot be loaded (the log
 // says why).
 bool PlayChain(const ChainPlan& plan, const RunnerOptions& options, const Replay* replay,
-               Replay* record, eng::Log& log, const MatchSink& onMatch, ChainResult& result);
+               Replay* record, eng::Log& log, const MatchSink& onMatch, ChainResult& result,
+               ChainEnd end = ChainEnd::kTearDown);
 
 }  // namespace gunrush

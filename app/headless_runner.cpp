@@ -53,10 +53,13 @@ bool PlayHere(const std::vector<ChainPlan>& share, const RunnerOptions& options,
               std::vector<ChainResult>& chains) {
   eng::Log log(err);
   log.SetQuiet(true);
-  for (const ChainPlan& plan : share) {
+  for (std::size_t i = 0; i < share.size(); ++i) {
     if (StopSignals::Received() != 0) break;
+    const ChainEnd end = i + 1 == share.size() && !options.tearDownLastGame
+                             ? ChainEnd::kLeaveToProcessExit
+                             : ChainEnd::kTearDown;
     ChainResult chain;
-    if (!PlayChain(plan, options, replay, record, log, onMatch, chain)) return false;
+    if (!PlayChain(share[i], options, replay, record, log, onMatch, chain, end)) return false;
     chains.push_back(std::move(chain));
     if (chains.back().interrupted) break;
   }

@@ -38,6 +38,10 @@ struct RunnerOptions {
   TuningOverrides tuning;
   // The program a worker process runs (this one when empty); tests name the built executable.
   std::filesystem::path workerProgram;
+  // Whether the game of the last chain played in this process is torn down when the chain ends.
+  // The executable's entry point clears it when the process ends right after the run (see
+  // ChainEnd); everything else, tests included, frees every game.
+  bool tearDownLastGame = true;
 };
 
 // Plays matches of "Main" without a window, at 100 frames per second of game time, as fast as the

@@ -55,6 +55,14 @@ int Play(const gunrush::CommandLine& line) {
   return gunrush::RunMenuDemo(line.runner, std::cout, std::cerr);
 }
 
+int RunHeadless(gunrush::RunnerOptions options) {
+#ifdef GUNRUSH_LEAVE_GAME_TO_EXIT
+  // The process ends with the run, and its memory goes back to the system with it.
+  options.tearDownLastGame = false;
+#endif
+  return gunrush::RunHeadless(options, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
       std::cout << gunrush::UsageText();
       return 0;
     case gunrush::Mode::kHeadless:
-      return gunrush::RunHeadless(line.runner, std::cout, std::cerr);
+      return RunHeadless(line.runner);
     case gunrush::Mode::kCheckContent:
       return gunrush::CheckContent(line.runner.contentRoot.empty()
                                        ? gunrush::GameApp::DefaultContentRoot()

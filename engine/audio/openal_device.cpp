@@ -1,14 +1,13 @@
 #include "engine/audio/openal_device.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/audio/openal_library.h"
 
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
@@ -22,6 +21,7 @@
 namespace eng {
 
 struct OpenAlDevice::Handles {
+  const OpenAlLibrary* al = nullptr;
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool loopback = false;
@@ -35,10 +35,10 @@ struct OpenAlDevice::Handles {
   Handles& operator=(const Handles&) = delete;
   ~Handles() {
     if (context != nullptr) {
-      if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-      alcDestroyContext(context);
+      if (al->alcGetCurrentContext() == context) al->alcMakeContextCurrent(nullptr);
+      al->alcDestroyContext(context);
     }
-    if (device != nullptr) alcCloseDevice(device);
+    if (device != nullptr) al->alcCloseDevice(device);
   }
 };
 
@@ -146,13 +146,13 @@ EM_JS(int, ReadWebSourceStates, (const unsigned* sources, int count, int* states
 // clang-format on
 #endif
 
-void SetAlListener(const std::array<ALfloat, 3>& at, const std::array<ALfloat, 6>& orientation,
-                   bool moved, bool turned) {
+void SetAlListener(const OpenAlLibrary& al, const std::array<ALfloat, 3>& at,
+                   const std::array<ALfloat, 6>& orientation, bool moved, bool turned) {
 #ifdef __EMSCRIPTEN__
   if (MoveWebListener(at.data(), orientation.data(), moved ? 1 : 0, turned ? 1 : 0) != 0) return;
 #endif
-  if (moved) alListenerfv(AL_POSITION, at.data());
-  if (turned) alListenerfv(AL_ORIENTATION, orientation.data());
+  if (moved) al.alListenerfv(AL_POSITION, at.data());
+  if (turned) al.alListenerfv(AL_ORIENTATION, orientation.data());
 }
 
 }  // namespace
@@ -160,31 +160,33 @@ void SetAlListener(const std::array<ALfloat, 3>& at, const std::array<ALfloat, 6
 OpenAlDevice::OpenAlDevice(CreationKey, std::unique_ptr<Handles> handles, std::string name,
                            int voices)
     : handles_(std::move(handles)), name_(std::move(name)) {
+  const OpenAlLibrary& al = *handles_->al;
   MakeCurrent();
-  alDistanceModel(AL_NONE);
+  al.alDistanceModel(AL_NONE);
   sources_.resize(static_cast<std::size_t>(voices));
-  alGenSources(voices, sources_.data());
-  if (alGetError() != AL_NO_ERROR) {
+  al.alGenSources(voices, sources_.data());
+  if (al.alGetError() != AL_NO_ERROR) {
     // Fewer voices than asked: keep the ones that can be made.
     sources_.clear();
     for (int i = 0; i < voices; ++i) {
       ALuint source = 0;
-      alGenSources(1, &source);
-      if (alGetError() != AL_NO_ERROR) break;
+      al.alGenSources(1, &source);
+      if (al.alGetError() != AL_NO_ERROR) break;
       sources_.push_back(source);
     }
   }
-  for (const ALuint source : sources_) alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+  for (const ALuint source : sources_) al.alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
   sourceStates_.resize(sources_.size());
 }
 
 OpenAlDevice::~OpenAlDevice() {
+  const OpenAlLibrary& al = *handles_->al;
   MakeCurrent();
   if (!sources_.empty()) {
-    alSourceStopv(static_cast<ALsizei>(sources_.size()), sources_.data());
-    alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+    al.alSourceStopv(static_cast<ALsizei>(sources_.size()), sources_.data());
+    al.alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
   }
-  if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+  if (!buffers_.empty()) al.alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
 }
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error, int voices) {
@@ -192,19 +194,23 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error, int 
     error = "no sound card or sound server";
     return nullptr;
   }
+  const OpenAlLibrary* library = OpenAlLibrary::Open(error);
+  if (library == nullptr) return nullptr;
+  const OpenAlLibrary& al = *library;
   auto handles = std::make_unique<Handles>();
-  handles->device = alcOpenDevice(nullptr);
+  handles->al = library;
+  handles->device = al.alcOpenDevice(nullptr);
   if (handles->device == nullptr) {
     error = "no sound output could be opened";
     return nullptr;
   }
-  handles->context = alcCreateContext(handles->device, nullptr);
-  if (handles->context == nullptr || alcMakeContextCurrent(handles->context) == ALC_FALSE) {
+  handles->context = al.alcCreateContext(handles->device, nullptr);
+  if (handles->context == nullptr || al.alcMakeContextCurrent(handles->context) == ALC_FALSE) {
     error = "the sound output refused a mixing context";
     return nullptr;
   }
-  handles->canTellDisconnect = alcIsExtensionPresent(handles->device, "ALC_EXT_disconnect");
-  const ALCchar* deviceName = alcGetString(handles->device, ALC_DEVICE_SPECIFIER);
+  handles->canTellDisconnect = al.alcIsExtensionPresent(handles->device, "ALC_EXT_disconnect");
+  const ALCchar* deviceName = al.alcGetString(handles->device, ALC_DEVICE_SPECIFIER);
   std::string name = deviceName != nullptr ? deviceName : "OpenAL";
   return std::make_unique<OpenAlDevice>(CreationKey{}, std::move(handles), std::move(name), voices);
 }
@@ -212,15 +218,19 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error, int 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::string& error,
                                                          int voices) {
 #ifdef GUNRUSH_AL_HAS_EXTENSIONS
-  if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
+  const OpenAlLibrary* library = OpenAlLibrary::Open(error);
+  if (library == nullptr) return nullptr;
+  const OpenAlLibrary& al = *library;
+  if (al.alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
     error = "this OpenAL has no loopback device";
     return nullptr;
   }
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+      al.alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   auto handles = std::make_unique<Handles>();
-  handles->render =
-      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  handles->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+      al.alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  handles->al = library;
   handles->loopback = true;
   handles->device = open != nullptr ? open(nullptr) : nullptr;
   if (handles->device == nullptr || handles->render == nullptr) {
@@ -230,8 +240,8 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::st
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                ALC_FLOAT_SOFT,           ALC_FREQUENCY,   sampleRate,
                                ALC_MONO_SOURCES,         voices,          0};
-  handles->context = alcCreateContext(handles->device, attributes);
-  if (handles->context == nullptr || alcMakeContextCurrent(handles->context) == ALC_FALSE) {
+  handles->context = al.alcCreateContext(handles->device, attributes);
+  if (handles->context == nullptr || al.alcMakeContextCurrent(handles->context) == ALC_FALSE) {
     error = "the loopback device refused a float stereo context";
     return nullptr;
   }
@@ -245,10 +255,12 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::st
 }
 
 void OpenAlDevice::MakeCurrent() const {
-  if (alcGetCurrentContext() != handles_->context) alcMakeContextCurrent(handles_->context);
+  const OpenAlLibrary& al = *handles_->al;
+  if (al.alcGetCurrentContext() != handles_->context) al.alcMakeContextCurrent(handles_->context);
 }
 
 int OpenAlDevice::AddClip(const SoundClip& clip) {
+  const OpenAlLibrary& al = *handles_->al;
   MakeCurrent();
   // A silent clip has no samples: its length of zeroes is uploaded.
   std::vector<std::int16_t> samples(clip.Frames());
@@ -256,50 +268,54 @@ int OpenAlDevice::AddClip(const SoundClip& clip) {
     return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
   });
   ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
-               static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate);
+  al.alGenBuffers(1, &buffer);
+  al.alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                  static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate);
   buffers_.push_back(buffer);
   return static_cast<int>(buffers_.size()) - 1;
 }
 
 void OpenAlDevice::StartVoice(int voice, int clip, const VoiceSettings& settings) {
+  const OpenAlLibrary& al = *handles_->al;
   MakeCurrent();
   const ALuint source = sources_[static_cast<std::size_t>(voice)];
   SourceState& state = StateOf(voice);
-  if (!state.stopped) alSourceStop(source);
+  if (!state.stopped) al.alSourceStop(source);
   const ALuint buffer = buffers_[static_cast<std::size_t>(clip)];
   const std::array<ALfloat, 3> position =
       settings.positional ? ToAl(settings.position) : std::array<ALfloat, 3>{};
   const bool relative = !settings.positional;
   if (!state.known || state.buffer != buffer)
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    al.alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
   if (!state.known || state.relative != relative) {
-    alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+    al.alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
   }
-  if (!state.known || state.position != position) alSourcefv(source, AL_POSITION, position.data());
-  if (!state.known || state.gain != settings.gain) alSourcef(source, AL_GAIN, settings.gain);
+  if (!state.known || state.position != position)
+    al.alSourcefv(source, AL_POSITION, position.data());
+  if (!state.known || state.gain != settings.gain) al.alSourcef(source, AL_GAIN, settings.gain);
   if (!state.known || state.loop != settings.loop) {
-    alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+    al.alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
   }
   state = {buffer, settings.gain, position, relative, settings.loop, false, true};
-  alSourcePlay(source);
+  al.alSourcePlay(source);
   ForgetReadState(voice);
 }
 
 void OpenAlDevice::SetVoiceGain(int voice, float gain) {
+  const OpenAlLibrary& al = *handles_->al;
   SourceState& state = StateOf(voice);
   if (state.known && state.gain == gain) return;
   MakeCurrent();
-  alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);
+  al.alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);
   state.gain = gain;
 }
 
 void OpenAlDevice::StopVoice(int voice) {
+  const OpenAlLibrary& al = *handles_->al;
   SourceState& state = StateOf(voice);
   if (state.stopped) return;
   MakeCurrent();
-  alSourceStop(sources_[static_cast<std::size_t>(voice)]);
+  al.alSourceStop(sources_[static_cast<std::size_t>(voice)]);
   state.stopped = true;
   ForgetReadState(voice);
 }
@@ -320,6 +336,7 @@ void OpenAlDevice::Advance(float /*seconds*/) {
 }
 
 bool OpenAlDevice::IsVoicePlaying(int voice) {
+  const OpenAlLibrary& al = *handles_->al;
   SourceState& state = StateOf(voice);
   if (state.stopped) return false;
   ALint playback = AL_STOPPED;
@@ -330,7 +347,7 @@ bool OpenAlDevice::IsVoicePlaying(int voice) {
     playback = readStates_[at];
   } else {
     MakeCurrent();
-    alGetSourcei(sources_[at], AL_SOURCE_STATE, &playback);
+    al.alGetSourcei(sources_[at], AL_SOURCE_STATE, &playback);
   }
   // Played to its end, a source stays stopped until it is started again.
   state.stopped = playback == AL_STOPPED || playback == AL_INITIAL;
@@ -347,28 +364,30 @@ void OpenAlDevice::SetListener(const Vec3& position, const Vec3& forward, const 
   const bool turned = !listenerSet_ || orientation != listenerOrientation_;
   if (!moved && !turned) return;
   MakeCurrent();
-  SetAlListener(at, orientation, moved, turned);
+  SetAlListener(*handles_->al, at, orientation, moved, turned);
   listenerPosition_ = at;
   listenerOrientation_ = orientation;
   listenerSet_ = true;
 }
 
 void OpenAlDevice::SetMasterGain(float gain) {
+  const OpenAlLibrary& al = *handles_->al;
   if (masterGainSet_ && gain == masterGain_) return;
   MakeCurrent();
-  alListenerf(AL_GAIN, gain);
+  al.alListenerf(AL_GAIN, gain);
   masterGain_ = gain;
   masterGainSet_ = true;
 }
 
 void OpenAlDevice::SetVoicePaused(int voice, bool paused) {
+  const OpenAlLibrary& al = *handles_->al;
   if (StateOf(voice).stopped) return;
   MakeCurrent();
   const ALuint source = sources_[static_cast<std::size_t>(voice)];
   ALint state = AL_STOPPED;
-  alGetSourcei(source, AL_SOURCE_STATE, &state);
-  if (paused && state == AL_PLAYING) alSourcePause(source);
-  if (!paused && state == AL_PAUSED) alSourcePlay(source);
+  al.alGetSourcei(source, AL_SOURCE_STATE, &state);
+  if (paused && state == AL_PLAYING) al.alSourcePause(source);
+  if (!paused && state == AL_PAUSED) al.alSourcePlay(source);
   ForgetReadState(voice);
 }
 
@@ -380,7 +399,7 @@ bool OpenAlDevice::IsLost() {
 #ifdef GUNRUSH_AL_HAS_EXTENSIONS
   if (!handles_->canTellDisconnect) return false;
   ALCint connected = ALC_TRUE;
-  alcGetIntegerv(handles_->device, ALC_CONNECTED, 1, &connected);
+  handles_->al->alcGetIntegerv(handles_->device, ALC_CONNECTED, 1, &connected);
   return connected == ALC_FALSE;
 #else
   return false;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <utility>
 
 #include "engine/audio/synthesizer.h"
 #include "engine/content/plain_json_parser.h"
@@ -13,7 +14,10 @@ std::optional<SoundPatch> LoadSoundPatchFile(const std::filesystem::path& file,
                                              std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return (error = "cannot be read", std::nullopt);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read whole rather than a character at a time: the bank reads every patch at start-up.
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = std::move(bytes).str();
   nlohmann::json document;
   if (!PlainJsonParser::Parse(text, document))
     document = nlohmann::json::parse(text, nullptr, false);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace eng {
@@ -73,10 +74,10 @@ class FieldReader {
     Fail(field, expected);
   }
   // Every key must be one of `known`: a misspelt parameter would otherwise be quietly ignored.
-  void OnlyKnown(std::initializer_list<const char*> known) {
+  void OnlyKnown(std::initializer_list<std::string_view> known) {
     for (const auto& item : object_.items()) {
       const std::string& key = item.key();
-      const auto isKey = [&key](const char* name) { return key == name; };
+      const auto isKey = [&key](std::string_view name) { return key == name; };
       if (std::find_if(known.begin(), known.end(), isKey) == known.end()) {
         return Fail(key, "is not a sound parameter");
       }

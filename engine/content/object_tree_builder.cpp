@@ -12,6 +12,8 @@ namespace eng {
 namespace {
 
 using nlohmann::json;
+// Members are looked up by views: a key compared with a C string is measured at every step.
+using namespace std::string_view_literals;
 
 constexpr std::string_view kSceneKeys[] = {"objects"};
 constexpr std::string_view kObjectKeys[] = {
@@ -133,7 +135,7 @@ bool ObjectTreeBuilder::BuildScene(const json& document, const std::string& file
   if (const std::string* key = UnknownKey(document, kSceneKeys)) {
     return FailFile(file, "unknown key " + Quoted(*key));
   }
-  const auto objects = document.find("objects");
+  const auto objects = document.find("objects"sv);
   if (objects == document.end()) return true;
   if (!objects->is_array()) return FailFile(file, Field("objects", "expected an array of objects"));
   for (std::size_t i = 0; i < objects->size(); ++i) {
@@ -175,9 +177,9 @@ bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const s
     return Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one load");
   }
   if (!node.is_object()) return Fail(where, "expected a JSON object");
-  if (node.contains("template")) return FillPlacement(node, object, where, depth);
+  if (node.contains("template"sv)) return FillPlacement(node, object, where, depth);
 
-  const auto nameValue = node.find("name");
+  const auto nameValue = node.find("name"sv);
   if (nameValue == node.end()) return Fail(where, "missing \"name\"");
   std::string name;
   if (!ReadName(*nameValue, name)) {
@@ -190,10 +192,10 @@ bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const s
     return Fail(where, "unknown key " + Quoted(*key));
   }
   if (!ApplyObjectFields(node, object, where)) return false;
-  if (const auto components = node.find("components"); components != node.end()) {
+  if (const auto components = node.find("components"sv); components != node.end()) {
     if (!BuildComponents(*components, "components", object, where)) return false;
   }
-  if (const auto children = node.find("children"); children != node.end()) {
+  if (const auto children = node.find("children"sv); children != node.end()) {
     if (!BuildChildren(*children, "children", object, where, depth + 1)) return false;
   }
   return true;
@@ -202,35 +204,35 @@ bool ObjectTreeBuilder::FillObject(const json& node, GameObject& object, const s
 bool ObjectTreeBuilder::ApplyObjectFields(const json& node, GameObject& object,
                                           const Where& where) {
   std::string why;
-  if (const auto tag = node.find("tag"); tag != node.end()) {
+  if (const auto tag = node.find("tag"sv); tag != node.end()) {
     if (!tag->is_string() || tag->get_ref<const std::string&>().empty()) {
       return Fail(where, Field("tag", "expected a non-empty string"));
     }
     object.SetTag(tag->get<std::string>());
   }
-  if (const auto layer = node.find("layer"); layer != node.end()) {
+  if (const auto layer = node.find("layer"sv); layer != node.end()) {
     int value = 0;
     if (!FieldCodec<int>::Read(*layer, value, why) || value < 0 || value > kMaxLayer) {
       return Fail(where, Field("layer", "expected a whole number from 0 to 31"));
     }
     object.SetLayer(value);
   }
-  if (const auto active = node.find("active"); active != node.end()) {
+  if (const auto active = node.find("active"sv); active != node.end()) {
     bool value = true;
     if (!FieldCodec<bool>::Read(*active, value, why)) return Fail(where, Field("active", why));
     object.SetActive(value);
   }
   Transform& transform = object.GetTransform();
   Vec3 value;
-  if (const auto position = node.find("position"); position != node.end()) {
+  if (const auto position = node.find("position"sv); position != node.end()) {
     if (!FieldCodec<Vec3>::Read(*position, value, why)) return Fail(where, Field("position", why));
     transform.SetLocalPosition(value);
   }
-  if (const auto rotation = node.find("rotation"); rotation != node.end()) {
+  if (const auto rotation = node.find("rotation"sv); rotation != node.end()) {
     if (!FieldCodec<Vec3>::Read(*rotation, value, why)) return Fail(where, Field("rotation", why));
     transform.SetLocalEulerAngles(value);
   }
-  if (const auto scale = node.find("scale"); scale != node.end()) {
+  if (const auto scale = node.find("scale"sv); scale != node.end()) {
     if (!FieldCodec<Vec3>::Read(*scale, value, why)) return Fail(where, Field("scale", why));
     transform.SetLocalScale(value);
   }
@@ -242,7 +244,7 @@ bool ObjectTreeBuilder::ApplyObjectFields(const json& node, GameObject& object,
 bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Where& where,
                                       int depth) {
   std::string name;
-  const auto nameValue = node.find("name");
+  const auto nameValue = node.find("name"sv);
   if (nameValue != node.end()) {
     if (!ReadName(*nameValue, name)) {
       return Fail(where, Field("name", "expected a non-empty string without '/'"));
@@ -253,7 +255,7 @@ bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Wher
   if (const std::string* key = UnknownKey(node, kPlacementKeys)) {
     return Fail(where, "unknown key " + Quoted(*key) + " (a placed template takes \"overrides\")");
   }
-  const json& pathValue = node.at("template");
+  const json& pathValue = node.at("template"sv);
   std::string why;
   if (!pathValue.is_string()) return Fail(where, Field("template", "expected a resource path"));
   const std::string& resourcePath = pathValue.get_ref<const std::string&>();
@@ -278,7 +280,7 @@ bool ObjectTreeBuilder::FillPlacement(const json& node, GameObject& object, Wher
   where.name = object.Name();
   if (!ApplyObjectFields(node, object, where)) return false;
 
-  const auto overrides = node.find("overrides");
+  const auto overrides = node.find("overrides"sv);
   if (overrides == node.end()) return true;
   if (!overrides->is_array()) return Fail(where, Field("overrides", "expected an array"));
   for (std::size_t i = 0; i < overrides->size(); ++i) {
@@ -383,7 +385,7 @@ bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, Game
     return Fail(where, "unknown key " + Quoted(*key));
   }
   std::string path;
-  if (const auto pathValue = entry.find("path"); pathValue != entry.end()) {
+  if (const auto pathValue = entry.find("path"sv); pathValue != entry.end()) {
     if (!pathValue->is_string()) return Fail(where, Field("path", "expected a string"));
     path = pathValue->get<std::string>();
   }
@@ -398,7 +400,7 @@ bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, Game
     where.name = path;
   }
 
-  if (!entry.contains("component")) {
+  if (!entry.contains("component"sv)) {
     for (const std::string_view key : {"index", "fields"}) {
       if (entry.contains(key)) return Fail(where, Field(key, "needs \"component\""));
     }
@@ -406,10 +408,10 @@ bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, Game
     return false;
   }
   if (!ApplyObjectFields(entry, *target, where)) return false;
-  if (const auto added = entry.find("addComponents"); added != entry.end()) {
+  if (const auto added = entry.find("addComponents"sv); added != entry.end()) {
     if (!BuildComponents(*added, "addComponents", *target, where)) return false;
   }
-  if (const auto added = entry.find("addChildren"); added != entry.end()) {
+  if (const auto added = entry.find("addChildren"sv); added != entry.end()) {
     where.override.reset();
     if (!BuildChildren(*added, "addChildren", *target, where, placedDepth + steps + 1)) {
       return false;
@@ -420,14 +422,14 @@ bool ObjectTreeBuilder::ApplyOverride(const json& entry, std::size_t index, Game
 
 bool ObjectTreeBuilder::OverrideComponent(const json& entry, GameObject& target,
                                           const Where& where) {
-  const json& typeValue = entry.at("component");
+  const json& typeValue = entry.at("component"sv);
   if (!typeValue.is_string()) return Fail(where, Field("component", "expected a type name"));
   const std::string& typeName = typeValue.get_ref<const std::string&>();
   const ComponentRegistry::TypeInfo* type = registry_.Find(typeName);
   if (type == nullptr)
     return Fail(where, "component " + Quoted(typeName) + ": unknown component type");
   int index = 0;
-  if (const auto indexValue = entry.find("index"); indexValue != entry.end()) {
+  if (const auto indexValue = entry.find("index"sv); indexValue != entry.end()) {
     std::string why;
     if (!FieldCodec<int>::Read(*indexValue, index, why) || index < 0) {
       return Fail(where, Field("index", "expected a whole number from 0"));
@@ -449,7 +451,7 @@ bool ObjectTreeBuilder::OverrideComponent(const json& entry, GameObject& target,
                            std::to_string(seen) + " of this type, no index " +
                            std::to_string(index));
   }
-  const auto fields = entry.find("fields");
+  const auto fields = entry.find("fields"sv);
   if (fields == entry.end()) return true;
   if (!fields->is_object()) {
     return Fail(where,
@@ -481,7 +483,7 @@ bool ObjectTreeBuilder::BuildComponent(const json& node, std::size_t index, Game
                                        const Where& where) {
   const auto label = [index] { return "component " + std::to_string(index) + ": "; };
   if (!node.is_object()) return Fail(where, label() + "expected a JSON object");
-  const auto typeValue = node.find("type");
+  const auto typeValue = node.find("type"sv);
   if (typeValue == node.end()) return Fail(where, label() + "missing \"type\"");
   if (!typeValue->is_string()) return Fail(where, label() + Field("type", "expected a type name"));
   const std::string& typeName = typeValue->get_ref<const std::string&>();

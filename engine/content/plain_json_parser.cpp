@@ -1,9 +1,12 @@
 #include "engine/content/plain_json_parser.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/content/json_file.h"
@@ -31,7 +34,27 @@ constexpr int kMaxExponentDigits = 5;
 constexpr std::size_t kNumberBuffer = 64;
 constexpr std::size_t kUsualArrayLength = 4;
 
+constexpr std::ptrdiff_t kWordBytes = 8;
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Not space, for certain: the four spacing characters are the space and below.
+bool IsAboveSpace(char c) { return static_cast<unsigned char>(c) > ' '; }
+
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, kWordBytes);
+  return word;
+}
+
+// How many of the bytes of `word` that come first in memory are zero; `word` is not 0.
+int LeadingZeroBytes(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
+  return std::countl_zero(word) / 8;
+}
 
 // The character a short escape stands for, or 0 for \u and anything unknown.
 char Unescaped(char c) {
@@ -111,7 +134,29 @@ bool PlainJsonParser::Parse(std::string_view text, json& out) {
 }
 
 void PlainJsonParser::SkipSpace() {
-  while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  // Most calls find none: every other character is above the space.
+  if (at_ != end_ && IsAboveSpace(*at_)) return;
+  SkipSpaceRun();
+}
+
+void PlainJsonParser::SkipSpaceRun() {
+  // Next most often, one space between a separator and a value.
+  if (end_ - at_ >= 2 && at_[0] == ' ' && IsAboveSpace(at_[1])) {
+    ++at_;
+    return;
+  }
+  // Content files are indented with runs of spaces, stepped over eight bytes at a time.
+  while (end_ - at_ >= kWordBytes) {
+    const std::uint64_t others = LoadWord(at_) ^ kEightSpaces;
+    if (others == 0) {
+      at_ += kWordBytes;
+      continue;
+    }
+    at_ += LeadingZeroBytes(others);
+    if (!IsSpace(*at_)) return;
+    ++at_;
+  }
+  while (at_ < end_ && IsSpace(*at_)) ++at_;
 }
 
 bool PlainJsonParser::Take(char expected) {
@@ -148,7 +193,7 @@ bool PlainJsonParser::Value(json& out, int depth) {
 // it had, so the last one stays, as with the general parser.
 bool PlainJsonParser::Object(json& out, int depth) {
   ++at_;
-  out = json::object();
+  out = json(json::value_t::object);
   json::object_t& members = out.get_ref<json::object_t&>();
   SkipSpace();
   if (Take('}')) return true;
@@ -168,7 +213,7 @@ bool PlainJsonParser::Object(json& out, int depth) {
 
 bool PlainJsonParser::Array(json& out, int depth) {
   ++at_;
-  out = json::array();
+  out = json(json::value_t::array);
   json::array_t& items = out.get_ref<json::array_t&>();
   SkipSpace();
   if (Take(']')) return true;
@@ -188,12 +233,12 @@ bool PlainJsonParser::String(std::string& out) {
   while (at_ < end_) {
     const auto c = static_cast<unsigned char>(*at_);
     if (c == '"') {
-      out.append(run, at_);
+      out.append(run, static_cast<std::size_t>(at_ - run));
       ++at_;
       return true;
     }
     if (c == '\\') {
-      out.append(run, at_);
+      out.append(run, static_cast<std::size_t>(at_ - run));
       if (++at_ == end_) return false;
       const char escaped = Unescaped(*at_);
       if (escaped == 0) return false;

@@ -33,6 +33,7 @@ class PlainJsonParser {
   bool FloatNumber(const char* begin, nlohmann::json& out);
   bool Literal(std::string_view word);
   void SkipSpace();
+  void SkipSpaceRun();
   bool Take(char expected);
 
   const char* at_;

@@ -34,7 +34,11 @@ class Component {
   GameObject& GetGameObject() const { return *owner_; }
   Transform& GetTransform() const;
   World& GetWorld() const;
-  Ref<Component> GetRef() { return {this, token_}; }
+  Ref<Component> GetRef() {
+    // Made for the first reference: most components never get one.
+    if (!token_) token_ = std::make_shared<LifeToken>();
+    return {this, token_};
+  }
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -86,7 +90,7 @@ class Component {
   friend class World;
 
   GameObject* owner_ = nullptr;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  std::shared_ptr<LifeToken> token_;  // null until GetRef
   std::uint64_t serial_ = 0;
   bool enabled_ = true;
   bool created_ = false;

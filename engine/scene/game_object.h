@@ -51,7 +51,11 @@ class GameObject {
   World* GetWorld() const { return world_; }
   bool IsLive() const { return world_ != nullptr; }
   bool IsBeingRemoved() const { return removalPending_; }
-  Ref<GameObject> GetRef() { return {this, token_}; }
+  Ref<GameObject> GetRef() {
+    // Made for the first reference: a scene builds thousands of objects that never get one.
+    if (!token_) token_ = std::make_shared<LifeToken>();
+    return {this, token_};
+  }
 
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args);
@@ -90,7 +94,7 @@ class GameObject {
   World* world_ = nullptr;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  std::shared_ptr<LifeToken> token_;  // null until GetRef
 };
 
 template <typename T, typename... Args>

@@ -202,6 +202,9 @@ std::unique_ptr<GameObject> World::CopyTree(const GameObject& original) const {
   transform.SetLocalPosition(source.localPosition_);
   transform.SetLocalRotation(source.localRotation_);
   transform.SetLocalScale(source.localScale_);
+  // Clones are made in frames (every shot): one allocation for each list instead of its growths.
+  copy->components_.reserve(original.components_.size());
+  transform.children_.reserve(source.children_.size());
   for (const auto& component : original.components_) {
     std::unique_ptr<Component> cloned = component->Clone();
     cloned->owner_ = copy.get();

@@ -12,8 +12,10 @@
 #include <sstream>
 #include <streambuf>
 
+#include "app/chain_player.h"
 #include "app/command_line.h"
 #include "app/replay_file.h"
+#include "engine/core/log.h"
 #include "game/match/level.h"
 #include "tests/app/signal_after_matches.h"
 #include "tests/scoped_temp_dir.h"
@@ -102,6 +104,23 @@ TEST_F(HeadlessRunnerTest, SameSeedSameDigestAndARecordingReplaysToIt) {
 
   options.seed = 43;
   EXPECT_NE(Run(options)["digest"], first["digest"]) << "another seed plays another game";
+}
+
+// The executable leaves its last game to the end of the process (ChainEnd): that is only the
+// same run if tearing a game down after its matches adds nothing to what the run writes.
+TEST_F(HeadlessRunnerTest, TearingDownAFinishedGameWritesNothing) {
+  RunnerOptions options;
+  options.timeLimitSeconds = 20;
+  const ChainPlan plan{0, 5, 0, 2};
+  std::ostringstream err;
+  eng::Log log(err);
+  std::string beforeTeardown;
+  ChainResult result;
+  ASSERT_TRUE(PlayChain(
+      plan, options, nullptr, nullptr, log, [&](const PlayedMatch&) { beforeTeardown = err.str(); },
+      result));
+  ASSERT_EQ(result.matches.size(), 2u);
+  EXPECT_EQ(err.str(), beforeTeardown);
 }
 
 TEST_F(HeadlessRunnerTest, ConsecutiveWinsAdvanceTheLevel) {

@@ -1,11 +1,14 @@
 #include "engine/gfx/desktop/desktop_window.h"
 
-#define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
+
+#include "engine/gfx/desktop/glfw_library.h"
 
 namespace eng::gl {
 namespace {
+
+// Everything here runs with the library open: Open opens it before anything else.
+const GlfwLibrary& Glfw() { return GlfwLibrary::Opened(); }
 
 Key ToKey(int key) {
   switch (key) {
@@ -55,29 +58,29 @@ Key ToKey(int key) {
 
 std::string LastError(std::string_view what) {
   const char* description = nullptr;
-  glfwGetError(&description);
+  Glfw().glfwGetError(&description);
   return std::string(what) + (description != nullptr ? std::string(": ") + description : "");
 }
 
 GLFWwindow* TryOpen(const WindowSettings& settings, bool isEs) {
-  glfwDefaultWindowHints();
-  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  Glfw().glfwDefaultWindowHints();
+  Glfw().glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  Glfw().glfwWindowHint(GLFW_DEPTH_BITS, 24);
   // An opaque framebuffer: see-through glyph edges must not show what is behind the window.
-  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  Glfw().glfwWindowHint(GLFW_ALPHA_BITS, 0);
   if (isEs) {
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    Glfw().glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    Glfw().glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    Glfw().glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   } else {
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    Glfw().glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+    Glfw().glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    Glfw().glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    Glfw().glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    Glfw().glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   }
-  return glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr,
-                          nullptr);
+  return Glfw().glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr,
+                                 nullptr);
 }
 
 }  // namespace
@@ -86,16 +89,17 @@ struct DesktopWindow::Library {
   Library() = default;
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
-  ~Library() { glfwTerminate(); }
+  ~Library() { Glfw().glfwTerminate(); }
 };
 
 void DesktopWindow::WindowDeleter::operator()(GLFWwindow* window) const {
-  glfwDestroyWindow(window);
+  Glfw().glfwDestroyWindow(window);
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowSettings& settings,
                                                    std::string& error) {
-  if (glfwInit() != GLFW_TRUE) {
+  if (GlfwLibrary::Open(error) == nullptr) return nullptr;
+  if (Glfw().glfwInit() != GLFW_TRUE) {
     error = LastError("no window system");
     return nullptr;
   }
@@ -110,10 +114,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowSettings& setting
     error = LastError("no OpenGL ES 3.0 or OpenGL 3.3 window");
     return nullptr;
   }
-  glfwMakeContextCurrent(window.get());
+  Glfw().glfwMakeContextCurrent(window.get());
   // The loop paces itself to the game's frame rate; waiting for the display's refresh as well
   // would cap it at that refresh.
-  glfwSwapInterval(0);
+  Glfw().glfwSwapInterval(0);
   auto made = std::make_unique<DesktopWindow>(CreationKey{}, std::move(library), std::move(window),
                                               dialect);
   made->InstallCallbacks();
@@ -125,20 +129,20 @@ DesktopWindow::DesktopWindow(CreationKey, std::unique_ptr<Library> library, Wind
     : library_(std::move(library)), window_(std::move(window)), dialect_(dialect) {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   contextName_ = version != nullptr ? version : "unknown";
-  isFocused_ = glfwGetWindowAttrib(window_.get(), GLFW_FOCUSED) == GLFW_TRUE;
-  isIconified_ = glfwGetWindowAttrib(window_.get(), GLFW_ICONIFIED) == GLFW_TRUE;
+  isFocused_ = Glfw().glfwGetWindowAttrib(window_.get(), GLFW_FOCUSED) == GLFW_TRUE;
+  isIconified_ = Glfw().glfwGetWindowAttrib(window_.get(), GLFW_ICONIFIED) == GLFW_TRUE;
 }
 
 DesktopWindow::~DesktopWindow() = default;
 
 DesktopWindow& DesktopWindow::Of(GLFWwindow* window) {
-  return *static_cast<DesktopWindow*>(glfwGetWindowUserPointer(window));
+  return *static_cast<DesktopWindow*>(Glfw().glfwGetWindowUserPointer(window));
 }
 
 void DesktopWindow::InstallCallbacks() {
   GLFWwindow* window = window_.get();
-  glfwSetWindowUserPointer(window, this);
-  glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+  Glfw().glfwSetWindowUserPointer(window, this);
+  Glfw().glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
     const Key mapped = ToKey(key);
     if (mapped == Key::kUnknown) return;
     DesktopWindow& self = Of(w);
@@ -150,37 +154,37 @@ void DesktopWindow::InstallCallbacks() {
       self.Push(WindowEvent::KeyUp(mapped));
     }
   });
-  glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int codePoint) {
+  Glfw().glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int codePoint) {
     Of(w).Push(WindowEvent::Text(static_cast<char32_t>(codePoint)));
   });
-  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+  Glfw().glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     DesktopWindow& self = Of(w);
     double x = 0.0;
     double y = 0.0;
-    glfwGetCursorPos(w, &x, &y);
+    Glfw().glfwGetCursorPos(w, &x, &y);
     self.isMouseDown_ = action == GLFW_PRESS;
     const auto type =
         self.isMouseDown_ ? WindowEvent::Type::kPointerDown : WindowEvent::Type::kPointerUp;
     self.Push(WindowEvent::Pointer(type, 0, self.ToFramebuffer(x, y)));
   });
-  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+  Glfw().glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
     DesktopWindow& self = Of(w);
     // Only a held button drags; hovering means nothing to a touch interface.
     if (!self.isMouseDown_) return;
     self.Push(WindowEvent::Pointer(WindowEvent::Type::kPointerMove, 0, self.ToFramebuffer(x, y)));
   });
-  glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
+  Glfw().glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
     DesktopWindow& self = Of(w);
     self.isFocused_ = focused == GLFW_TRUE;
     self.UpdateVisibility();
   });
-  glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int iconified) {
+  Glfw().glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int iconified) {
     DesktopWindow& self = Of(w);
     self.isIconified_ = iconified == GLFW_TRUE;
     self.UpdateVisibility();
   });
-  glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int width, int height) {
+  Glfw().glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int width, int height) {
     Of(w).Push(WindowEvent::Resized({static_cast<float>(width), static_cast<float>(height)}));
   });
 }
@@ -195,7 +199,7 @@ void DesktopWindow::UpdateVisibility() {
 Vec2 DesktopWindow::ToFramebuffer(double x, double y) const {
   int windowWidth = 1;
   int windowHeight = 1;
-  glfwGetWindowSize(window_.get(), &windowWidth, &windowHeight);
+  Glfw().glfwGetWindowSize(window_.get(), &windowWidth, &windowHeight);
   const Viewport framebuffer = FramebufferSize();
   const double scaleX = windowWidth > 0 ? static_cast<double>(framebuffer.width) / windowWidth : 1;
   const double scaleY =
@@ -204,7 +208,7 @@ Vec2 DesktopWindow::ToFramebuffer(double x, double y) const {
 }
 
 const std::vector<WindowEvent>& DesktopWindow::PollEvents() {
-  glfwPollEvents();
+  Glfw().glfwPollEvents();
   delivered_.swap(events_);
   events_.clear();
   return delivered_;
@@ -213,8 +217,8 @@ const std::vector<WindowEvent>& DesktopWindow::PollEvents() {
 std::optional<Vec2> DesktopWindow::GamepadStick() const {
   for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
     GLFWgamepadstate state;
-    if (glfwJoystickIsGamepad(joystick) != GLFW_TRUE ||
-        glfwGetGamepadState(joystick, &state) != GLFW_TRUE) {
+    if (Glfw().glfwJoystickIsGamepad(joystick) != GLFW_TRUE ||
+        Glfw().glfwGetGamepadState(joystick, &state) != GLFW_TRUE) {
       continue;
     }
     // Gamepads report the stick's y growing downwards.
@@ -224,14 +228,14 @@ std::optional<Vec2> DesktopWindow::GamepadStick() const {
 }
 
 bool DesktopWindow::ShouldClose() const {
-  return glfwWindowShouldClose(window_.get()) == GLFW_TRUE;
+  return Glfw().glfwWindowShouldClose(window_.get()) == GLFW_TRUE;
 }
 
-void DesktopWindow::SwapBuffers() { glfwSwapBuffers(window_.get()); }
+void DesktopWindow::SwapBuffers() { Glfw().glfwSwapBuffers(window_.get()); }
 
 Viewport DesktopWindow::FramebufferSize() const {
   Viewport size;
-  glfwGetFramebufferSize(window_.get(), &size.width, &size.height);
+  Glfw().glfwGetFramebufferSize(window_.get(), &size.width, &size.height);
   return size;
 }
 
@@ -239,17 +243,17 @@ bool DesktopWindow::IsMinimised() const { return isIconified_; }
 
 void DesktopWindow::ToggleFullscreen() {
   GLFWwindow* window = window_.get();
-  if (glfwGetWindowMonitor(window) != nullptr) {
-    glfwSetWindowMonitor(window, nullptr, windowedPlace_[0], windowedPlace_[1], windowedPlace_[2],
-                         windowedPlace_[3], GLFW_DONT_CARE);
+  if (Glfw().glfwGetWindowMonitor(window) != nullptr) {
+    Glfw().glfwSetWindowMonitor(window, nullptr, windowedPlace_[0], windowedPlace_[1],
+                                windowedPlace_[2], windowedPlace_[3], GLFW_DONT_CARE);
     return;
   }
-  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-  const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+  GLFWmonitor* monitor = Glfw().glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor != nullptr ? Glfw().glfwGetVideoMode(monitor) : nullptr;
   if (mode == nullptr) return;
-  glfwGetWindowPos(window, &windowedPlace_[0], &windowedPlace_[1]);
-  glfwGetWindowSize(window, &windowedPlace_[2], &windowedPlace_[3]);
-  glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  Glfw().glfwGetWindowPos(window, &windowedPlace_[0], &windowedPlace_[1]);
+  Glfw().glfwGetWindowSize(window, &windowedPlace_[2], &windowedPlace_[3]);
+  Glfw().glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
 
 }  // namespace eng::gl

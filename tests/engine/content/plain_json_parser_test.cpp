@@ -246,8 +246,10 @@ class RandomText {
   }
 
   std::string Space() {
-    const char* const spaces[] = {"", " ", "\n  ", "\t", "\r\n"};
-    return spaces[Pick(5)];
+    // Runs of spaces longer than a word, and runs that mix in other spacing, too.
+    const char* const spaces[] = {
+        "", " ", "\n  ", "\t", "\r\n", "\n            ", "        ", "  \t \n      "};
+    return spaces[Pick(8)];
   }
 
   std::mt19937 random_;

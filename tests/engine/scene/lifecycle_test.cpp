@@ -145,6 +145,30 @@ TEST_F(LifecycleTest, RemovalHappensAtEndOfFrameAndReferencesReadEmpty) {
   EXPECT_EQ(world_.FindObject("doomed"), nullptr);
 }
 
+// A clone is a new object with new components: references to the original, taken before the
+// clone was made, end with the original only.
+TEST_F(LifecycleTest, ReferencesFollowTheirOwnTargetThroughClones) {
+  GameObject& original = world_.CreateObject("original");
+  Recorder& part = Add(original, "part");
+  Ref<GameObject> objectRef = original.GetRef();
+  Ref<Component> partRef = part.GetRef();
+  GameObject& copy = world_.Clone(original);
+  Ref<GameObject> copyRef = copy.GetRef();
+  Ref<Component> copyPartRef = copy.GetComponent<Recorder>()->GetRef();
+  EXPECT_EQ(partRef.Get(), &part);
+  EXPECT_NE(copyPartRef.Get(), &part);
+  world_.Remove(original);
+  world_.HeadlessFrame();
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(partRef);
+  EXPECT_EQ(copyRef.Get(), &copy);
+  ASSERT_TRUE(copyPartRef);
+  world_.Remove(copy);
+  world_.HeadlessFrame();
+  EXPECT_FALSE(copyRef);
+  EXPECT_FALSE(copyPartRef);
+}
+
 TEST_F(LifecycleTest, DelayedRemovalWaitsForGameTime) {
   world_.GetTime().SetTargetFrameRate(100);
   GameObject& bullet = world_.CreateObject("bullet");
