@@ -1,6 +1,7 @@
 // Which pairs began touching in a step, and the notifications that tell their components.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -12,34 +13,10 @@
 #include "engine/scene/game_object.h"
 
 namespace eng {
-namespace {
 
-// Orders a step's touches by key, keeping the order they were found in among equal keys.
-// Short lists take an insertion sort; longer ones sort their keys with their places, which moves
-// no touch until each goes to its place once and takes no buffer from the heap.
-template <typename Touch>
-void SortTouchesByKey(std::vector<Touch>& touches,
-                      std::vector<std::pair<std::uint64_t, std::uint32_t>>& order,
-                      std::vector<Touch>& sorted) {
-  constexpr std::size_t kInsertionLimit = 16;
-  if (touches.size() <= kInsertionLimit) {
-    for (std::size_t i = 1; i < touches.size(); ++i) {
-      Touch moving = touches[i];
-      std::size_t at = i;
-      for (; at > 0 && moving.key < touches[at - 1].key; --at) touches[at] = touches[at - 1];
-      touches[at] = moving;
-    }
-    return;
-  }
-  order.clear();
-  for (std::size_t i = 0; i < touches.size(); ++i) {
-    order.emplace_back(touches[i].key, static_cast<std::uint32_t>(i));
-  }
-  std::sort(order.begin(), order.end());
-  sorted.clear();
-  for (const auto& entry : order) sorted.push_back(touches[entry.second]);
-  touches.swap(sorted);
-}
+using namespace physics_internal;
+
+namespace {
 
 // `switchedOff`: the object was switched off during the dispatch, and its enabled components
 // still hear the entries found before.
@@ -77,12 +54,51 @@ Contact ContactSeenBy(Collider& self, Collider& other, const Vec3& point, const 
   return contact;
 }
 
+// Bit for bit, so that a zero's sign counts too, in all that a contact reads of the shape's kind.
+bool SameContactShape(const WorldShape& a, const WorldShape& b) {
+  const auto same = [](float x, float y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+  };
+  if (a.type != b.type || !SameBits(a.center, b.center)) return false;
+  switch (a.type) {
+    case ShapeType::kSphere:
+      return same(a.radius, b.radius);
+    case ShapeType::kCapsule:
+      return same(a.radius, b.radius) && same(a.halfSegment, b.halfSegment) &&
+             SameBits(a.axis, b.axis);
+    case ShapeType::kBox:
+      return SameBits(a.halfExtents, b.halfExtents) && SameBits(a.axes[0], b.axes[0]) &&
+             SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]);
+  }
+  return false;
+}
+
 }  // namespace
 
-using namespace physics_internal;
+inline ShapeContact PhysicsWorld::StepScratch::ContactWithStatic(int a, const ColliderProxy& proxy,
+                                                                 int b,
+                                                                 const ColliderProxy& other) {
+  StaticContactMemo& memo = staticContacts[static_cast<std::size_t>(a)];
+  if (memo.id == proxy.id && memo.b == b && memo.epoch == contactEpoch &&
+      SameContactShape(memo.shape, proxy.shape)) {
+    return memo.contact;
+  }
+  memo.id = proxy.id;
+  memo.b = b;
+  memo.epoch = contactEpoch;
+  memo.shape = proxy.shape;
+  memo.contact = ComputeContact(proxy.shape, other.shape);
+  return memo.contact;
+}
 
 void PhysicsWorld::DetectTouches() {
   StepScratch& s = *scratch_;
+  // A static shape changed outside the set's count shows in the stale tree.
+  if (staticTreeStale_ || s.contactStatics != statics_.Changes()) {
+    ++s.contactEpoch;
+    s.contactStatics = statics_.Changes();
+  }
+  s.staticContacts.resize(static_cast<std::size_t>(dynamics_.Size()));
   // Sweep strikes are already in the list; they come first and win over the same pair below,
   // so a struck pair's contact need not be measured.
   for (const StepScratch::Pair& pair : s.pairs) {
@@ -90,23 +106,34 @@ void PhysicsWorld::DetectTouches() {
     const ColliderProxy& a = dynamics_[pair.a];
     const ColliderProxy& b = pair.bStatic ? statics_[pair.b] : dynamics_[pair.b];
     if (!a.bounds.Expanded(kContactMargin).Overlaps(b.bounds)) continue;
-    const ShapeContact contact =
-        s.ContactStillHolds(pair) ? pair.lastContact : ComputeContact(a.shape, b.shape);
+    ShapeContact contact;
+    if (s.ContactStillHolds(pair)) {
+      contact = pair.lastContact;
+    } else if (!pair.bStatic) {
+      contact = ComputeContact(a.shape, b.shape);
+    } else {
+      contact = s.ContactWithStatic(pair.a, a, pair.b, b);
+    }
     const bool sensor = pair.kind == PairKind::kSensor;
     const bool touching = sensor ? contact.separation < 0.0f : contact.separation <= kContactMargin;
     if (!touching) continue;
     s.touches.push_back(
         {PairKey(a.id, b.id), pair.a, pair.b, pair.bStatic, sensor, contact.point, contact.normal});
   }
-  SortTouchesByKey(s.touches, s.touchOrder, s.sortedTouches);
+  // Nearly every touch held in the last step too: only the keys are sorted, and a new one's
+  // touch, the first found with its key, is looked up.
   s.keys.clear();
+  for (const StepScratch::Touch& touch : s.touches) s.keys.push_back(touch.key);
+  std::sort(s.keys.begin(), s.keys.end());
+  s.keys.erase(std::unique(s.keys.begin(), s.keys.end()), s.keys.end());
   // Both lists are in key order: one walk along the old list finds which touches are new.
   auto before = touching_.begin();
-  for (const StepScratch::Touch& touch : s.touches) {
-    if (!s.keys.empty() && s.keys.back() == touch.key) continue;
-    s.keys.push_back(touch.key);
-    while (before != touching_.end() && *before < touch.key) ++before;
-    if (before != touching_.end() && *before == touch.key) continue;
+  for (const std::uint64_t key : s.keys) {
+    while (before != touching_.end() && *before < key) ++before;
+    if (before != touching_.end() && *before == key) continue;
+    const StepScratch::Touch& touch =
+        *std::find_if(s.touches.begin(), s.touches.end(),
+                      [key](const StepScratch::Touch& found) { return found.key == key; });
     ColliderProxy& a = dynamics_[touch.a];
     ColliderProxy& b = touch.bStatic ? statics_[touch.b] : dynamics_[touch.b];
     StepScratch::Event event;

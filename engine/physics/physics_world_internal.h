@@ -198,10 +198,22 @@ struct PhysicsWorld::StepScratch {
   // The triggers among all the swept body's targets: with none, nothing is met on the way.
   int sweepSensors = 0;
   Strike strike;
+  // Per moving collider, the last contact DetectTouches measured between it and a static one,
+  // with the collider's registration and shape then: a collider at rest against a static one, as
+  // a spent bullet on the floor, meets it with the same contact step after step.
+  struct StaticContactMemo {
+    std::uint32_t id = 0;
+    int b = -1;
+    std::uint64_t epoch = 0;
+    WorldShape shape;
+    ShapeContact contact;
+  };
+  std::vector<StaticContactMemo> staticContacts;
+  // Moves on whenever a static shape may have changed, which makes every memo worthless; the
+  // static set's count of changes it last moved on at.
+  std::uint64_t contactEpoch = 1;
+  std::uint64_t contactStatics = 0;
   std::vector<Touch> touches;
-  // Room for sorting the touches: their keys with their places, and the sorted list.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> touchOrder;
-  std::vector<Touch> sortedTouches;
   std::vector<std::uint64_t> keys;
   std::vector<Event> events;
 
@@ -226,6 +238,10 @@ struct PhysicsWorld::StepScratch {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
   }
   bool ContactStillHolds(const Pair& pair);
+  // The contact of moving collider `a` (`proxy`) with static `b` (`other`), from the memo when
+  // neither has changed since it was measured.
+  ShapeContact ContactWithStatic(int a, const ColliderProxy& proxy, int b,
+                                 const ColliderProxy& other);
   // The position pass may take a solved pair's last contact as it stands when neither body has
   // moved since it was measured: by the velocity pass at the bodies' origins before the first
   // iteration, by the pass itself after.

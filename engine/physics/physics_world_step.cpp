@@ -18,7 +18,8 @@ void PhysicsWorld::SimulationStep(float dt) {
   if (!(dt > 0.0f)) return;
   ++stepCount_;
   RefreshLayerFilters();
-  RefreshStatics(false);
+  // A static collider changed in place (resized, its pose the same) needs the full refresh too.
+  RefreshStatics(staticTreeStale_);
   // Removed entries go when the moving tree is due for a rebuild anyway.
   if (MovingTreeDue()) CompactSet(dynamics_);
   GatherBodies(dt);
