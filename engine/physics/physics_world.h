@@ -137,6 +137,8 @@ class PhysicsWorld : public WorldModule {
   void GatherBodies(float dt);
   void GatherShapes(float dt);
   bool MovingTreeDue() const;
+  // Compacts the moving set, and what the step keeps per moving collider along with it.
+  void CompactMovingSet();
   void FindPairs();
   // The tree filter of the colliders a collider may pair with.
   Bvh::Filter WantedBy(const ColliderProxy& proxy) const;

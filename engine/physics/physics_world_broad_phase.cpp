@@ -1,6 +1,8 @@
 // The step's broad phase: the moving shapes and their tree, and the pairs that may meet.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -88,6 +90,36 @@ void PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter w
   for (const int b : reach.found) {
     if (statics_[b].bounds.Overlaps(bounds)) s.candidates.push_back(b);
   }
+}
+
+namespace {
+
+// Drops the entries of removed colliders from a list kept per moving collider, as compacting the
+// set does; entries past the list's end belong to colliders added since, which have none.
+template <typename Entry>
+void CompactAlong(const ProxySet& set, std::vector<Entry>& entries) {
+  std::size_t write = 0;
+  const std::size_t kept = std::min(entries.size(), static_cast<std::size_t>(set.Size()));
+  for (std::size_t read = 0; read < kept; ++read) {
+    if (!set[static_cast<int>(read)].Live()) continue;
+    if (write != read) entries[write] = std::move(entries[read]);
+    ++write;
+  }
+  entries.resize(write);
+}
+
+}  // namespace
+
+void PhysicsWorld::CompactMovingSet() {
+  StepScratch& s = *scratch_;
+  // Lists kept since an earlier compaction than the last are dropped whole by the step.
+  const bool inStep = s.movingCompactions == dynamics_.Compactions();
+  if (inStep && dynamics_.RemovedCount() > 0) {
+    CompactAlong(dynamics_, s.staticReach);
+    CompactAlong(dynamics_, s.staticContacts);
+  }
+  CompactSet(dynamics_);
+  if (inStep) s.movingCompactions = dynamics_.Compactions();
 }
 
 bool PhysicsWorld::MovingTreeDue() const {

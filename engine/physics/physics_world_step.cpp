@@ -21,7 +21,7 @@ void PhysicsWorld::SimulationStep(float dt) {
   // A static collider changed in place (resized, its pose the same) needs the full refresh too.
   RefreshStatics(staticTreeStale_);
   // Removed entries go when the moving tree is due for a rebuild anyway.
-  if (MovingTreeDue()) CompactSet(dynamics_);
+  if (MovingTreeDue()) CompactMovingSet();
   GatherBodies(dt);
   GatherShapes(dt);
   FindPairs();
