@@ -1,6 +1,8 @@
 // The step's broad phase: the moving shapes and their tree, and the pairs that may meet.
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -74,22 +76,43 @@ Bvh::Filter PhysicsWorld::WantedBy(const ColliderProxy& proxy) const {
   return ProxySet::Wanted(partners, proxy.trigger ? 0 : partners);
 }
 
-void PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted) {
-  StepScratch& s = *scratch_;
-  StepScratch::StaticReach& reach = s.staticReach[static_cast<std::size_t>(proxy)];
-  if (!reach.valid || reach.wanted != wanted || !reach.box.Contains(bounds)) {
-    reach.box = bounds.Expanded(kStaticReachMargin);
-    reach.wanted = wanted;
-    reach.valid = true;
-    reach.found.clear();
-    statics_.Query(reach.box, wanted, [&reach](int b) { reach.found.push_back(b); });
-    std::sort(reach.found.begin(), reach.found.end());
-  }
+namespace {
+
+// Bit for bit: a box has no padding.
+bool SameBox(const Aabb& a, const Aabb& b) {
+  static_assert(sizeof(Aabb) == 6 * sizeof(float));
+  return std::memcmp(&a, &b, sizeof(Aabb)) == 0;
+}
+
+}  // namespace
+
+void PhysicsWorld::StepScratch::StaticReach::LookUp(const ProxySet& statics, const Aabb& around,
+                                                    Bvh::Filter filter) {
+  box = around.Expanded(kStaticReachMargin);
+  wanted = filter;
+  valid = true;
+  filtered = false;
+  found.clear();
+  statics.Query(box, filter, [this](int b) { found.push_back(b); });
+  std::sort(found.begin(), found.end());
+}
+
+std::span<const int> PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds,
+                                                    Bvh::Filter wanted) {
+  StepScratch::StaticReach& reach = scratch_->staticReach[static_cast<std::size_t>(proxy)];
+  const bool current = reach.valid && reach.wanted == wanted;
+  // A collider at rest has the bounds, and so the candidates, of the last step; the grown box
+  // held them then.
+  if (current && reach.filtered && SameBox(reach.bounds, bounds)) return reach.candidates;
+  if (!current || !reach.box.Contains(bounds)) reach.LookUp(statics_, bounds, wanted);
+  reach.bounds = bounds;
+  reach.filtered = true;
   // Every static collider the bounds overlap lies in the grown box, so the look-up found it.
-  s.candidates.clear();
+  reach.candidates.clear();
   for (const int b : reach.found) {
-    if (statics_[b].bounds.Overlaps(bounds)) s.candidates.push_back(b);
+    if (statics_[b].bounds.Overlaps(bounds)) reach.candidates.push_back(b);
   }
+  return reach.candidates;
 }
 
 namespace {
@@ -194,16 +217,14 @@ void PhysicsWorld::FindPairs() {
     if (!proxyA.Live()) continue;
     const bool sweeps = s.MotionOf(a).fast && !proxyA.trigger;
     const Bvh::Filter wanted = s.proxyWanted[static_cast<std::size_t>(a)];
-    StaticCandidates(a, proxyA.bounds, wanted);
-    for (const int b : s.candidates) {
+    for (const int b : StaticCandidates(a, proxyA.bounds, wanted)) {
       const int kind = PairKindOf(a, b, true);
       if (kind == kNoPair) continue;
-      StepScratch::Pair pair;
+      StepScratch::Pair& pair = s.pairs.emplace_back();
       pair.a = a;
       pair.b = b;
       pair.bStatic = true;
       pair.kind = static_cast<PairKind>(kind);
-      s.pairs.push_back(pair);
       if (sweeps) {
         s.sweepTargets.push_back(
             {b, true, static_cast<int>(s.pairs.size()) - 1, pair.kind == PairKind::kSensor});
@@ -216,11 +237,10 @@ void PhysicsWorld::FindPairs() {
       if (kind == kNoPair) continue;
       int pairIndex = -1;  // a pair from a lower index was made on that one's turn
       if (b > a) {
-        StepScratch::Pair pair;
+        StepScratch::Pair& pair = s.pairs.emplace_back();
         pair.a = a;
         pair.b = b;
         pair.kind = static_cast<PairKind>(kind);
-        s.pairs.push_back(pair);
         pairIndex = static_cast<int>(s.pairs.size()) - 1;
       }
       if (sweeps && !s.MotionOf(b).fast) {

@@ -141,12 +141,18 @@ struct PhysicsWorld::StepScratch {
   };
   // The static colliders a moving one may meet: those a look-up found in a box grown around it.
   // Good for as long as its bounds stay inside that box, the static set stands still and the
-  // layers it wants are the same.
+  // layers it wants are the same. Of those, the ones its bounds overlapped when last filtered.
   struct StaticReach {
     Aabb box;
     Bvh::Filter wanted = 0;
     std::vector<int> found;
     bool valid = false;
+    Aabb bounds;
+    std::vector<int> candidates;
+    bool filtered = false;
+
+    // Looks up the colliders of `statics` in a box grown around `around`.
+    void LookUp(const ProxySet& statics, const Aabb& around, Bvh::Filter filter);
   };
   struct Touch {
     std::uint64_t key = 0;
