@@ -139,7 +139,8 @@ void PhysicsWorld::CompactMovingSet() {
   const bool inStep = s.movingCompactions == dynamics_.Compactions();
   if (inStep && dynamics_.RemovedCount() > 0) {
     CompactAlong(dynamics_, s.staticReach);
-    CompactAlong(dynamics_, s.staticContacts);
+    CompactAlong(dynamics_, s.solverContacts);
+    CompactAlong(dynamics_, s.touchContacts);
   }
   CompactSet(dynamics_);
   if (inStep) s.movingCompactions = dynamics_.Compactions();
@@ -211,6 +212,13 @@ void PhysicsWorld::FindPairs() {
     s.movingCompactions = dynamics_.Compactions();
   }
   s.staticReach.resize(static_cast<std::size_t>(count));
+  // A static shape changed outside the set's count shows in the stale tree.
+  if (staticTreeStale_ || s.contactStatics != statics_.Changes()) {
+    ++s.contactEpoch;
+    s.contactStatics = statics_.Changes();
+  }
+  s.solverContacts.resize(static_cast<std::size_t>(count));
+  s.touchContacts.resize(static_cast<std::size_t>(count));
   for (int a = 0; a < count; ++a) {
     const ColliderProxy& proxyA = dynamics_[a];
     s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());

@@ -1,7 +1,6 @@
 // Which pairs began touching in a step, and the notifications that tell their components.
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -54,51 +53,10 @@ Contact ContactSeenBy(Collider& self, Collider& other, const Vec3& point, const 
   return contact;
 }
 
-// Bit for bit, so that a zero's sign counts too, in all that a contact reads of the shape's kind.
-bool SameContactShape(const WorldShape& a, const WorldShape& b) {
-  const auto same = [](float x, float y) {
-    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-  };
-  if (a.type != b.type || !SameBits(a.center, b.center)) return false;
-  switch (a.type) {
-    case ShapeType::kSphere:
-      return same(a.radius, b.radius);
-    case ShapeType::kCapsule:
-      return same(a.radius, b.radius) && same(a.halfSegment, b.halfSegment) &&
-             SameBits(a.axis, b.axis);
-    case ShapeType::kBox:
-      return SameBits(a.halfExtents, b.halfExtents) && SameBits(a.axes[0], b.axes[0]) &&
-             SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]);
-  }
-  return false;
-}
-
 }  // namespace
-
-inline ShapeContact PhysicsWorld::StepScratch::ContactWithStatic(int a, const ColliderProxy& proxy,
-                                                                 int b,
-                                                                 const ColliderProxy& other) {
-  StaticContactMemo& memo = staticContacts[static_cast<std::size_t>(a)];
-  if (memo.id == proxy.id && memo.b == b && memo.epoch == contactEpoch &&
-      SameContactShape(memo.shape, proxy.shape)) {
-    return memo.contact;
-  }
-  memo.id = proxy.id;
-  memo.b = b;
-  memo.epoch = contactEpoch;
-  memo.shape = proxy.shape;
-  memo.contact = ComputeContact(proxy.shape, other.shape);
-  return memo.contact;
-}
 
 void PhysicsWorld::DetectTouches() {
   StepScratch& s = *scratch_;
-  // A static shape changed outside the set's count shows in the stale tree.
-  if (staticTreeStale_ || s.contactStatics != statics_.Changes()) {
-    ++s.contactEpoch;
-    s.contactStatics = statics_.Changes();
-  }
-  s.staticContacts.resize(static_cast<std::size_t>(dynamics_.Size()));
   // Sweep strikes are already in the list; they come first and win over the same pair below,
   // so a struck pair's contact need not be measured.
   for (const StepScratch::Pair& pair : s.pairs) {
@@ -112,7 +70,7 @@ void PhysicsWorld::DetectTouches() {
     } else if (!pair.bStatic) {
       contact = ComputeContact(a.shape, b.shape);
     } else {
-      contact = s.ContactWithStatic(pair.a, a, pair.b, b);
+      contact = s.ContactWithStatic(s.touchContacts, pair.a, a.id, a.shape, pair.b, b.shape);
     }
     const bool sensor = pair.kind == PairKind::kSensor;
     const bool touching = sensor ? contact.separation < 0.0f : contact.separation <= kContactMargin;

@@ -28,8 +28,10 @@ void PhysicsWorld::SolveVelocities(float dt) {
     if (weightA + weightB <= 0.0f) continue;
     const ColliderProxy& a = dynamics_[pair.a];
     const ColliderProxy& b = pair.bStatic ? statics_[pair.b] : dynamics_[pair.b];
-    const ShapeContact contact = ComputeContact(
-        s.ShapeAt(dynamics_, pair.a), pair.bStatic ? b.shape : s.ShapeAt(dynamics_, pair.b));
+    const ShapeContact contact =
+        pair.bStatic ? s.ContactWithStatic(s.solverContacts, pair.a, a.id,
+                                           s.ShapeAt(dynamics_, pair.a), pair.b, b.shape)
+                     : ComputeContact(s.ShapeAt(dynamics_, pair.a), s.ShapeAt(dynamics_, pair.b));
     pair.weightA = weightA;
     pair.weightB = weightB;
     pair.lastContact = contact;

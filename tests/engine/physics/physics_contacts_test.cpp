@@ -141,8 +141,10 @@ class PhysicsRestingContact : public testing::TestWithParam<bool> {};
 TEST_P(PhysicsRestingContact, PartsAndMeetsAgainWhenEitherShrinksAndGrowsBack) {
   const bool boxChanges = GetParam();
   PhysicsScene scene;
-  // The edge runs 0.106 from the bullet's centre; 0.12 once the box is shrunk.
+  // The edge runs 0.106 from the bullet's centre; 0.12 once the box is shrunk. The other box's
+  // edge runs 0.127 from it, near enough for their bounds to overlap, never to touch.
   GameObject& box = scene.StaticBox("Box", {0.575f, 0.575f, 0}, {1, 1, 1});
+  GameObject& near = scene.StaticBox("Near", {-0.59f, -0.59f, 0}, {1, 1, 1});
   GameObject& bullet = scene.Object("Bullet", {0, 0, 0}, nullptr, 2);
   scene.Body(bullet, 0.01f, false).SetFast(true);
   SphereCollider& sphere = bullet.AddComponent<SphereCollider>();
@@ -163,6 +165,7 @@ TEST_P(PhysicsRestingContact, PartsAndMeetsAgainWhenEitherShrinksAndGrowsBack) {
   shrink(false);
   scene.Frames(6);
   EXPECT_EQ(recorder.contacts.size(), 2u);
+  EXPECT_EQ(recorder.ContactsWith(*near.GetComponent<Collider>()), 0);
   EXPECT_EQ(bullet.GetTransform().Position(), Vec3(0, 0, 0));
 }
 
