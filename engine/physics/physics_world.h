@@ -172,6 +172,8 @@ class PhysicsWorld : public WorldModule {
   void AddSweepTargets(int proxy, const Aabb& box);
   void WriteBack();
   void DetectTouches();
+  // The step's touches, by sorted keys, that the last step's list lacks, as events.
+  void ReportNewTouches();
   void DispatchEvents();
 
   World& world_;

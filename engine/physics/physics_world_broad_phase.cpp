@@ -22,6 +22,7 @@ void PhysicsWorld::GatherShapes(float dt) {
   s.proxyOffset.resize(count);
   s.proxyFilter.resize(count);
   s.proxyWanted.resize(count);
+  s.proxyShapeBounds.resize(count);
   s.bodyFirst.assign(bodies_.size() + 1, 0);
   int live = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -47,6 +48,7 @@ void PhysicsWorld::GatherShapes(float dt) {
       here = proxy.shape.Bounds();
     }
     s.proxyOffset[i] = proxy.shape.center - motion.position;
+    s.proxyShapeBounds[i] = here;
     Aabb reach = here;
     if (motion.fast) {
       const Aabb start = here.Translated(motion.sweepStart - motion.position);

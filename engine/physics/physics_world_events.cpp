@@ -84,6 +84,14 @@ void PhysicsWorld::DetectTouches() {
   for (const StepScratch::Touch& touch : s.touches) s.keys.push_back(touch.key);
   std::sort(s.keys.begin(), s.keys.end());
   s.keys.erase(std::unique(s.keys.begin(), s.keys.end()), s.keys.end());
+  // Most steps begin no touch and end none, and leave the list as it was.
+  if (s.keys != touching_) ReportNewTouches();
+  touching_.swap(s.keys);
+  s.touches.clear();
+}
+
+void PhysicsWorld::ReportNewTouches() {
+  StepScratch& s = *scratch_;
   // Both lists are in key order: one walk along the old list finds which touches are new.
   auto before = touching_.begin();
   for (const std::uint64_t key : s.keys) {
@@ -107,8 +115,6 @@ void PhysicsWorld::DetectTouches() {
     event.velocityB = touch.bStatic ? Vec3{} : s.MotionOf(touch.b).incoming;
     s.events.push_back(std::move(event));
   }
-  touching_.swap(s.keys);
-  s.touches.clear();
 }
 
 void PhysicsWorld::DispatchEvents() {

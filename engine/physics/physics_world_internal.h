@@ -202,6 +202,8 @@ struct PhysicsWorld::StepScratch {
   std::vector<Vec3> proxyOffset;
   std::vector<Bvh::Filter> proxyFilter;
   std::vector<Bvh::Filter> proxyWanted;
+  // Per moving collider, its shape's bounds when the step began.
+  std::vector<Aabb> proxyShapeBounds;
   // The moving colliders' broad-phase boxes that overlap, from GatherShapes until WriteBack.
   OverlapSweep overlaps;
   // Per body, its moving colliders: bodyProxies[bodyFirst[i], bodyFirst[i + 1]).

@@ -128,8 +128,13 @@ void PhysicsWorld::WriteBack() {
     ColliderProxy& proxy = dynamics_[i];
     if (!proxy.Live()) continue;
     const Vec3 center = s.MotionOf(i).position + s.proxyOffset[static_cast<std::size_t>(i)];
-    // A body at rest gets back the centre it had, often to the last bit, and keeps its shape.
-    if (!SameBits(center, proxy.shape.center)) proxy.shapeAtPose = false;
+    // A body at rest gets back the centre it had, often to the last bit, and keeps its shape and
+    // the shape's bounds.
+    if (SameBits(center, proxy.shape.center)) {
+      proxy.bounds = s.proxyShapeBounds[static_cast<std::size_t>(i)];
+      continue;
+    }
+    proxy.shapeAtPose = false;
     proxy.shape.center = center;
     proxy.bounds = proxy.shape.Bounds();
   }
