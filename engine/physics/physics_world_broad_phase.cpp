@@ -1,7 +1,6 @@
 // The step's broad phase: the moving shapes and their tree, and the pairs that may meet.
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -78,16 +77,6 @@ Bvh::Filter PhysicsWorld::WantedBy(const ColliderProxy& proxy) const {
   return ProxySet::Wanted(partners, proxy.trigger ? 0 : partners);
 }
 
-namespace {
-
-// Bit for bit: a box has no padding.
-bool SameBox(const Aabb& a, const Aabb& b) {
-  static_assert(sizeof(Aabb) == 6 * sizeof(float));
-  return std::memcmp(&a, &b, sizeof(Aabb)) == 0;
-}
-
-}  // namespace
-
 void PhysicsWorld::StepScratch::StaticReach::LookUp(const ProxySet& statics, const Aabb& around,
                                                     Bvh::Filter filter) {
   box = around.Expanded(kStaticReachMargin);
@@ -105,7 +94,10 @@ std::span<const int> PhysicsWorld::StaticCandidates(int proxy, const Aabb& bound
   const bool current = reach.valid && reach.wanted == wanted;
   // A collider at rest has the bounds, and so the candidates, of the last step; the grown box
   // held them then.
-  if (current && reach.filtered && SameBox(reach.bounds, bounds)) return reach.candidates;
+  if (current && reach.filtered && SameBits(reach.bounds.min, bounds.min) &&
+      SameBits(reach.bounds.max, bounds.max)) {
+    return reach.candidates;
+  }
   if (!current || !reach.box.Contains(bounds)) reach.LookUp(statics_, bounds, wanted);
   reach.bounds = bounds;
   reach.filtered = true;
