@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/vec3.h"
@@ -137,12 +138,14 @@ class PhysicsWorld : public WorldModule {
   void GatherBodies(float dt);
   void GatherShapes(float dt);
   bool MovingTreeDue() const;
+  // Compacts the moving set, and what the step keeps per moving collider along with it.
+  void CompactMovingSet();
   void FindPairs();
   // The tree filter of the colliders a collider may pair with.
   Bvh::Filter WantedBy(const ColliderProxy& proxy) const;
-  // The static colliders whose bounds overlap a moving collider's, into the step's candidates in
-  // index order.
-  void StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted);
+  // The static colliders whose bounds overlap a moving collider's, in index order; good until
+  // the next call for the same collider.
+  std::span<const int> StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted);
   // The entries of a set whose bounds overlap `box`, into the step's candidates in index order.
   // Between GatherShapes and WriteBack only.
   void GatherCandidates(const ProxySet& set, const Aabb& box, Bvh::Filter wanted);
@@ -169,6 +172,8 @@ class PhysicsWorld : public WorldModule {
   void AddSweepTargets(int proxy, const Aabb& box);
   void WriteBack();
   void DetectTouches();
+  // The step's touches, by sorted keys, that the last step's list lacks, as events.
+  void ReportNewTouches();
   void DispatchEvents();
 
   World& world_;

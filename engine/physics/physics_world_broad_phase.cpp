@@ -1,6 +1,9 @@
 // The step's broad phase: the moving shapes and their tree, and the pairs that may meet.
 
 #include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -18,6 +21,7 @@ void PhysicsWorld::GatherShapes(float dt) {
   s.proxyOffset.resize(count);
   s.proxyFilter.resize(count);
   s.proxyWanted.resize(count);
+  s.proxyShapeBounds.resize(count);
   s.bodyFirst.assign(bodies_.size() + 1, 0);
   int live = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -43,6 +47,7 @@ void PhysicsWorld::GatherShapes(float dt) {
       here = proxy.shape.Bounds();
     }
     s.proxyOffset[i] = proxy.shape.center - motion.position;
+    s.proxyShapeBounds[i] = here;
     Aabb reach = here;
     if (motion.fast) {
       const Aabb start = here.Translated(motion.sweepStart - motion.position);
@@ -72,22 +77,67 @@ Bvh::Filter PhysicsWorld::WantedBy(const ColliderProxy& proxy) const {
   return ProxySet::Wanted(partners, proxy.trigger ? 0 : partners);
 }
 
-void PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds, Bvh::Filter wanted) {
-  StepScratch& s = *scratch_;
-  StepScratch::StaticReach& reach = s.staticReach[static_cast<std::size_t>(proxy)];
-  if (!reach.valid || reach.wanted != wanted || !reach.box.Contains(bounds)) {
-    reach.box = bounds.Expanded(kStaticReachMargin);
-    reach.wanted = wanted;
-    reach.valid = true;
-    reach.found.clear();
-    statics_.Query(reach.box, wanted, [&reach](int b) { reach.found.push_back(b); });
-    std::sort(reach.found.begin(), reach.found.end());
+void PhysicsWorld::StepScratch::StaticReach::LookUp(const ProxySet& statics, const Aabb& around,
+                                                    Bvh::Filter filter) {
+  box = around.Expanded(kStaticReachMargin);
+  wanted = filter;
+  valid = true;
+  filtered = false;
+  found.clear();
+  statics.Query(box, filter, [this](int b) { found.push_back(b); });
+  std::sort(found.begin(), found.end());
+}
+
+std::span<const int> PhysicsWorld::StaticCandidates(int proxy, const Aabb& bounds,
+                                                    Bvh::Filter wanted) {
+  StepScratch::StaticReach& reach = scratch_->staticReach[static_cast<std::size_t>(proxy)];
+  const bool current = reach.valid && reach.wanted == wanted;
+  // A collider at rest has the bounds, and so the candidates, of the last step; the grown box
+  // held them then.
+  if (current && reach.filtered && SameBits(reach.bounds.min, bounds.min) &&
+      SameBits(reach.bounds.max, bounds.max)) {
+    return reach.candidates;
   }
+  if (!current || !reach.box.Contains(bounds)) reach.LookUp(statics_, bounds, wanted);
+  reach.bounds = bounds;
+  reach.filtered = true;
   // Every static collider the bounds overlap lies in the grown box, so the look-up found it.
-  s.candidates.clear();
+  reach.candidates.clear();
   for (const int b : reach.found) {
-    if (statics_[b].bounds.Overlaps(bounds)) s.candidates.push_back(b);
+    if (statics_[b].bounds.Overlaps(bounds)) reach.candidates.push_back(b);
   }
+  return reach.candidates;
+}
+
+namespace {
+
+// Drops the entries of removed colliders from a list kept per moving collider, as compacting the
+// set does; entries past the list's end belong to colliders added since, which have none.
+template <typename Entry>
+void CompactAlong(const ProxySet& set, std::vector<Entry>& entries) {
+  std::size_t write = 0;
+  const std::size_t kept = std::min(entries.size(), static_cast<std::size_t>(set.Size()));
+  for (std::size_t read = 0; read < kept; ++read) {
+    if (!set[static_cast<int>(read)].Live()) continue;
+    if (write != read) entries[write] = std::move(entries[read]);
+    ++write;
+  }
+  entries.resize(write);
+}
+
+}  // namespace
+
+void PhysicsWorld::CompactMovingSet() {
+  StepScratch& s = *scratch_;
+  // Lists kept since an earlier compaction than the last are dropped whole by the step.
+  const bool inStep = s.movingCompactions == dynamics_.Compactions();
+  if (inStep && dynamics_.RemovedCount() > 0) {
+    CompactAlong(dynamics_, s.staticReach);
+    CompactAlong(dynamics_, s.solverContacts);
+    CompactAlong(dynamics_, s.touchContacts);
+  }
+  CompactSet(dynamics_);
+  if (inStep) s.movingCompactions = dynamics_.Compactions();
 }
 
 bool PhysicsWorld::MovingTreeDue() const {
@@ -156,22 +206,27 @@ void PhysicsWorld::FindPairs() {
     s.movingCompactions = dynamics_.Compactions();
   }
   s.staticReach.resize(static_cast<std::size_t>(count));
+  // A static shape changed outside the set's count shows in the stale tree.
+  if (staticTreeStale_ || s.contactStatics != statics_.Changes()) {
+    ++s.contactEpoch;
+    s.contactStatics = statics_.Changes();
+  }
+  s.solverContacts.resize(static_cast<std::size_t>(count));
+  s.touchContacts.resize(static_cast<std::size_t>(count));
   for (int a = 0; a < count; ++a) {
     const ColliderProxy& proxyA = dynamics_[a];
     s.sweepFirst[static_cast<std::size_t>(a)] = static_cast<int>(s.sweepTargets.size());
     if (!proxyA.Live()) continue;
     const bool sweeps = s.MotionOf(a).fast && !proxyA.trigger;
     const Bvh::Filter wanted = s.proxyWanted[static_cast<std::size_t>(a)];
-    StaticCandidates(a, proxyA.bounds, wanted);
-    for (const int b : s.candidates) {
+    for (const int b : StaticCandidates(a, proxyA.bounds, wanted)) {
       const int kind = PairKindOf(a, b, true);
       if (kind == kNoPair) continue;
-      StepScratch::Pair pair;
+      StepScratch::Pair& pair = s.pairs.emplace_back();
       pair.a = a;
       pair.b = b;
       pair.bStatic = true;
       pair.kind = static_cast<PairKind>(kind);
-      s.pairs.push_back(pair);
       if (sweeps) {
         s.sweepTargets.push_back(
             {b, true, static_cast<int>(s.pairs.size()) - 1, pair.kind == PairKind::kSensor});
@@ -184,11 +239,10 @@ void PhysicsWorld::FindPairs() {
       if (kind == kNoPair) continue;
       int pairIndex = -1;  // a pair from a lower index was made on that one's turn
       if (b > a) {
-        StepScratch::Pair pair;
+        StepScratch::Pair& pair = s.pairs.emplace_back();
         pair.a = a;
         pair.b = b;
         pair.kind = static_cast<PairKind>(kind);
-        s.pairs.push_back(pair);
         pairIndex = static_cast<int>(s.pairs.size()) - 1;
       }
       if (sweeps && !s.MotionOf(b).fast) {

@@ -12,34 +12,10 @@
 #include "engine/scene/game_object.h"
 
 namespace eng {
-namespace {
 
-// Orders a step's touches by key, keeping the order they were found in among equal keys.
-// Short lists take an insertion sort; longer ones sort their keys with their places, which moves
-// no touch until each goes to its place once and takes no buffer from the heap.
-template <typename Touch>
-void SortTouchesByKey(std::vector<Touch>& touches,
-                      std::vector<std::pair<std::uint64_t, std::uint32_t>>& order,
-                      std::vector<Touch>& sorted) {
-  constexpr std::size_t kInsertionLimit = 16;
-  if (touches.size() <= kInsertionLimit) {
-    for (std::size_t i = 1; i < touches.size(); ++i) {
-      Touch moving = touches[i];
-      std::size_t at = i;
-      for (; at > 0 && moving.key < touches[at - 1].key; --at) touches[at] = touches[at - 1];
-      touches[at] = moving;
-    }
-    return;
-  }
-  order.clear();
-  for (std::size_t i = 0; i < touches.size(); ++i) {
-    order.emplace_back(touches[i].key, static_cast<std::uint32_t>(i));
-  }
-  std::sort(order.begin(), order.end());
-  sorted.clear();
-  for (const auto& entry : order) sorted.push_back(touches[entry.second]);
-  touches.swap(sorted);
-}
+using namespace physics_internal;
+
+namespace {
 
 // `switchedOff`: the object was switched off during the dispatch, and its enabled components
 // still hear the entries found before.
@@ -79,8 +55,6 @@ Contact ContactSeenBy(Collider& self, Collider& other, const Vec3& point, const 
 
 }  // namespace
 
-using namespace physics_internal;
-
 void PhysicsWorld::DetectTouches() {
   StepScratch& s = *scratch_;
   // Sweep strikes are already in the list; they come first and win over the same pair below,
@@ -90,23 +64,42 @@ void PhysicsWorld::DetectTouches() {
     const ColliderProxy& a = dynamics_[pair.a];
     const ColliderProxy& b = pair.bStatic ? statics_[pair.b] : dynamics_[pair.b];
     if (!a.bounds.Expanded(kContactMargin).Overlaps(b.bounds)) continue;
-    const ShapeContact contact =
-        s.ContactStillHolds(pair) ? pair.lastContact : ComputeContact(a.shape, b.shape);
+    ShapeContact contact;
+    if (s.ContactStillHolds(pair)) {
+      contact = pair.lastContact;
+    } else if (!pair.bStatic) {
+      contact = ComputeContact(a.shape, b.shape);
+    } else {
+      contact = s.ContactWithStatic(s.touchContacts, pair.a, a.id, a.shape, pair.b, b.shape);
+    }
     const bool sensor = pair.kind == PairKind::kSensor;
     const bool touching = sensor ? contact.separation < 0.0f : contact.separation <= kContactMargin;
     if (!touching) continue;
     s.touches.push_back(
         {PairKey(a.id, b.id), pair.a, pair.b, pair.bStatic, sensor, contact.point, contact.normal});
   }
-  SortTouchesByKey(s.touches, s.touchOrder, s.sortedTouches);
+  // Nearly every touch held in the last step too: only the keys are sorted, and a new one's
+  // touch, the first found with its key, is looked up.
   s.keys.clear();
+  for (const StepScratch::Touch& touch : s.touches) s.keys.push_back(touch.key);
+  std::sort(s.keys.begin(), s.keys.end());
+  s.keys.erase(std::unique(s.keys.begin(), s.keys.end()), s.keys.end());
+  // Most steps begin no touch and end none, and leave the list as it was.
+  if (s.keys != touching_) ReportNewTouches();
+  touching_.swap(s.keys);
+  s.touches.clear();
+}
+
+void PhysicsWorld::ReportNewTouches() {
+  StepScratch& s = *scratch_;
   // Both lists are in key order: one walk along the old list finds which touches are new.
   auto before = touching_.begin();
-  for (const StepScratch::Touch& touch : s.touches) {
-    if (!s.keys.empty() && s.keys.back() == touch.key) continue;
-    s.keys.push_back(touch.key);
-    while (before != touching_.end() && *before < touch.key) ++before;
-    if (before != touching_.end() && *before == touch.key) continue;
+  for (const std::uint64_t key : s.keys) {
+    while (before != touching_.end() && *before < key) ++before;
+    if (before != touching_.end() && *before == key) continue;
+    const StepScratch::Touch& touch =
+        *std::find_if(s.touches.begin(), s.touches.end(),
+                      [key](const StepScratch::Touch& found) { return found.key == key; });
     ColliderProxy& a = dynamics_[touch.a];
     ColliderProxy& b = touch.bStatic ? statics_[touch.b] : dynamics_[touch.b];
     StepScratch::Event event;
@@ -122,8 +115,6 @@ void PhysicsWorld::DetectTouches() {
     event.velocityB = touch.bStatic ? Vec3{} : s.MotionOf(touch.b).incoming;
     s.events.push_back(std::move(event));
   }
-  touching_.swap(s.keys);
-  s.touches.clear();
 }
 
 void PhysicsWorld::DispatchEvents() {

@@ -67,6 +67,25 @@ inline bool SameBits(const Vec3& a, const Vec3& b) {
 
 inline bool InMask(std::uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }
 
+// Bit for bit, so that a zero's sign counts too, in all that a contact reads of the shape's kind.
+inline bool SameContactShape(const WorldShape& a, const WorldShape& b) {
+  const auto same = [](float x, float y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+  };
+  if (a.type != b.type || !SameBits(a.center, b.center)) return false;
+  switch (a.type) {
+    case ShapeType::kSphere:
+      return same(a.radius, b.radius);
+    case ShapeType::kCapsule:
+      return same(a.radius, b.radius) && same(a.halfSegment, b.halfSegment) &&
+             SameBits(a.axis, b.axis);
+    case ShapeType::kBox:
+      return SameBits(a.halfExtents, b.halfExtents) && SameBits(a.axes[0], b.axes[0]) &&
+             SameBits(a.axes[1], b.axes[1]) && SameBits(a.axes[2], b.axes[2]);
+  }
+  return false;
+}
+
 // A sphere a fast body's collider is swept as, at its offset from the collider's centre.
 struct SweepProbe {
   Vec3 offset;
@@ -141,12 +160,18 @@ struct PhysicsWorld::StepScratch {
   };
   // The static colliders a moving one may meet: those a look-up found in a box grown around it.
   // Good for as long as its bounds stay inside that box, the static set stands still and the
-  // layers it wants are the same.
+  // layers it wants are the same. Of those, the ones its bounds overlapped when last filtered.
   struct StaticReach {
     Aabb box;
     Bvh::Filter wanted = 0;
     std::vector<int> found;
     bool valid = false;
+    Aabb bounds;
+    std::vector<int> candidates;
+    bool filtered = false;
+
+    // Looks up the colliders of `statics` in a box grown around `around`.
+    void LookUp(const ProxySet& statics, const Aabb& around, Bvh::Filter filter);
   };
   struct Touch {
     std::uint64_t key = 0;
@@ -177,6 +202,8 @@ struct PhysicsWorld::StepScratch {
   std::vector<Vec3> proxyOffset;
   std::vector<Bvh::Filter> proxyFilter;
   std::vector<Bvh::Filter> proxyWanted;
+  // Per moving collider, its shape's bounds when the step began.
+  std::vector<Aabb> proxyShapeBounds;
   // The moving colliders' broad-phase boxes that overlap, from GatherShapes until WriteBack.
   OverlapSweep overlaps;
   // Per body, its moving colliders: bodyProxies[bodyFirst[i], bodyFirst[i + 1]).
@@ -198,10 +225,28 @@ struct PhysicsWorld::StepScratch {
   // The triggers among all the swept body's targets: with none, nothing is met on the way.
   int sweepSensors = 0;
   Strike strike;
+  // Per moving collider, the last contact measured between it and a static one, with the
+  // collider's registration and shape then: a collider at rest against a static one, as a spent
+  // bullet on the floor or a fighter standing still, meets it with the same contact step after
+  // step. The velocity pass and the touches keep theirs apart, as they measure at different
+  // places.
+  struct StaticContactMemo {
+    static constexpr std::size_t kPartners = 4;
+    std::uint32_t id = 0;
+    std::uint64_t epoch = 0;
+    WorldShape shape;
+    // The static partners measured at that shape, the first few of them.
+    std::array<int, kPartners> partners{};
+    std::array<ShapeContact, kPartners> contacts{};
+    std::size_t count = 0;
+  };
+  std::vector<StaticContactMemo> solverContacts;
+  std::vector<StaticContactMemo> touchContacts;
+  // Moves on whenever a static shape may have changed, which makes every memo worthless; the
+  // static set's count of changes it last moved on at.
+  std::uint64_t contactEpoch = 1;
+  std::uint64_t contactStatics = 0;
   std::vector<Touch> touches;
-  // Room for sorting the touches: their keys with their places, and the sorted list.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> touchOrder;
-  std::vector<Touch> sortedTouches;
   std::vector<std::uint64_t> keys;
   std::vector<Event> events;
 
@@ -226,6 +271,30 @@ struct PhysicsWorld::StepScratch {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
   }
   bool ContactStillHolds(const Pair& pair);
+  // The contact of moving collider `a` (registration `id`, at `shape`) with static `b` (at
+  // `other`), from the memo when neither has changed since it was measured.
+  ShapeContact ContactWithStatic(std::vector<StaticContactMemo>& memos, int a, std::uint32_t id,
+                                 const WorldShape& shape, int b, const WorldShape& other) {
+    StaticContactMemo& memo = memos[static_cast<std::size_t>(a)];
+    if (memo.id != id || memo.epoch != contactEpoch ||
+        !physics_internal::SameContactShape(memo.shape, shape)) {
+      memo.id = id;
+      memo.epoch = contactEpoch;
+      memo.shape = shape;
+      memo.count = 0;
+    }
+    for (std::size_t i = 0; i < memo.count; ++i) {
+      if (memo.partners[i] == b) return memo.contacts[i];
+    }
+    const ShapeContact contact = ComputeContact(shape, other);
+    if (memo.count < StaticContactMemo::kPartners) {
+      memo.partners[memo.count] = b;
+      memo.contacts[memo.count] = contact;
+      ++memo.count;
+    }
+    return contact;
+  }
+
   // The position pass may take a solved pair's last contact as it stands when neither body has
   // moved since it was measured: by the velocity pass at the bodies' origins before the first
   // iteration, by the pass itself after.

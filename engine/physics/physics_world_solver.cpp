@@ -1,7 +1,9 @@
 // The step's contact solver: the velocity pass and the position pass.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_internal.h"
@@ -28,8 +30,10 @@ void PhysicsWorld::SolveVelocities(float dt) {
     if (weightA + weightB <= 0.0f) continue;
     const ColliderProxy& a = dynamics_[pair.a];
     const ColliderProxy& b = pair.bStatic ? statics_[pair.b] : dynamics_[pair.b];
-    const ShapeContact contact = ComputeContact(
-        s.ShapeAt(dynamics_, pair.a), pair.bStatic ? b.shape : s.ShapeAt(dynamics_, pair.b));
+    const ShapeContact contact =
+        pair.bStatic ? s.ContactWithStatic(s.solverContacts, pair.a, a.id,
+                                           s.ShapeAt(dynamics_, pair.a), pair.b, b.shape)
+                     : ComputeContact(s.ShapeAt(dynamics_, pair.a), s.ShapeAt(dynamics_, pair.b));
     pair.weightA = weightA;
     pair.weightB = weightB;
     pair.lastContact = contact;
@@ -50,11 +54,17 @@ void PhysicsWorld::SolveVelocities(float dt) {
     s.solved.push_back(static_cast<int>(i));
   }
   for (int iteration = 0; iteration < kVelocityIterations; ++iteration) {
+    // A round that changes no bit leaves the next the same inputs, and so nothing to do.
+    bool changed = false;
     for (const int index : s.solved) {
       StepScratch::Pair& pair = s.pairs[static_cast<std::size_t>(index)];
       if (!pair.approaching) continue;
       StepScratch::Motion& motionA = s.MotionOf(pair.a);
       StepScratch::Motion* motionB = pair.bStatic ? nullptr : &s.MotionOf(pair.b);
+      const Vec3 velocityA = motionA.velocity;
+      const Vec3 velocityB = motionB != nullptr ? motionB->velocity : Vec3{};
+      const float impulse = pair.impulse;
+      const Vec3 tangentImpulse = pair.tangentImpulse;
       const float inverseWeight = 1.0f / (pair.weightA + pair.weightB);
       const auto relative = [&] {
         return motionA.velocity - (motionB != nullptr ? motionB->velocity : Vec3{});
@@ -81,7 +91,13 @@ void PhysicsWorld::SolveVelocities(float dt) {
       if (frictionSq > limit * limit) friction *= limit / std::sqrt(frictionSq);
       apply(friction - pair.tangentImpulse);
       pair.tangentImpulse = friction;
+      changed =
+          changed || !SameBits(velocityA, motionA.velocity) ||
+          (motionB != nullptr && !SameBits(velocityB, motionB->velocity)) ||
+          std::bit_cast<std::uint32_t>(impulse) != std::bit_cast<std::uint32_t>(pair.impulse) ||
+          !SameBits(tangentImpulse, pair.tangentImpulse);
     }
+    if (!changed) break;
   }
 }
 

@@ -18,9 +18,10 @@ void PhysicsWorld::SimulationStep(float dt) {
   if (!(dt > 0.0f)) return;
   ++stepCount_;
   RefreshLayerFilters();
-  RefreshStatics(false);
+  // A static collider changed in place (resized, its pose the same) needs the full refresh too.
+  RefreshStatics(staticTreeStale_);
   // Removed entries go when the moving tree is due for a rebuild anyway.
-  if (MovingTreeDue()) CompactSet(dynamics_);
+  if (MovingTreeDue()) CompactMovingSet();
   GatherBodies(dt);
   GatherShapes(dt);
   FindPairs();
@@ -127,8 +128,13 @@ void PhysicsWorld::WriteBack() {
     ColliderProxy& proxy = dynamics_[i];
     if (!proxy.Live()) continue;
     const Vec3 center = s.MotionOf(i).position + s.proxyOffset[static_cast<std::size_t>(i)];
-    // A body at rest gets back the centre it had, often to the last bit, and keeps its shape.
-    if (!SameBits(center, proxy.shape.center)) proxy.shapeAtPose = false;
+    // A body at rest gets back the centre it had, often to the last bit, and keeps its shape and
+    // the shape's bounds.
+    if (SameBits(center, proxy.shape.center)) {
+      proxy.bounds = s.proxyShapeBounds[static_cast<std::size_t>(i)];
+      continue;
+    }
+    proxy.shapeAtPose = false;
     proxy.shape.center = center;
     proxy.bounds = proxy.shape.Bounds();
   }

@@ -117,6 +117,60 @@ TEST(PhysicsContacts, AMovingBodyMeetsStaticCollidersThatCameMovedOrLieFarAway) 
   EXPECT_TRUE(metOnce(far));
 }
 
+TEST(PhysicsContacts, AStaticColliderGrownInPlaceIsMetWhereItGrew) {
+  // The box grows far past where it stood, with its pose unchanged.
+  PhysicsScene scene;
+  scene.Floor();
+  GameObject& box = scene.StaticBox("Box", {5, 0.5f, 0}, {1, 1, 1});
+  GameObject& ball = scene.Object("Ball", {0, 0.5f, 0});
+  scene.Body(ball);
+  ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+  ContactRecorder& recorder = ball.AddComponent<ContactRecorder>();
+  scene.Frames(20);
+  ASSERT_EQ(recorder.ContactsWith(*box.GetComponent<Collider>()), 0);
+  box.GetComponent<BoxCollider>()->SetSize({9.1f, 1, 1});
+  scene.Frames(2);
+  EXPECT_EQ(recorder.ContactsWith(*box.GetComponent<Collider>()), 1);
+}
+
+// A fast body at rest by a static box's edge, with gravity off: the same contact step after step,
+// until one of the two changes size and they part, with their bounds still overlapping, then
+// touch again.
+class PhysicsRestingContact : public testing::TestWithParam<bool> {};
+
+TEST_P(PhysicsRestingContact, PartsAndMeetsAgainWhenEitherShrinksAndGrowsBack) {
+  const bool boxChanges = GetParam();
+  PhysicsScene scene;
+  // The edge runs 0.106 from the bullet's centre; 0.12 once the box is shrunk. The other box's
+  // edge runs 0.127 from it, near enough for their bounds to overlap, never to touch.
+  GameObject& box = scene.StaticBox("Box", {0.575f, 0.575f, 0}, {1, 1, 1});
+  GameObject& near = scene.StaticBox("Near", {-0.59f, -0.59f, 0}, {1, 1, 1});
+  GameObject& bullet = scene.Object("Bullet", {0, 0, 0}, nullptr, 2);
+  scene.Body(bullet, 0.01f, false).SetFast(true);
+  SphereCollider& sphere = bullet.AddComponent<SphereCollider>();
+  sphere.SetRadius(0.1f);
+  ContactRecorder& recorder = bullet.AddComponent<ContactRecorder>();
+  const auto shrink = [&](bool shrunk) {
+    if (boxChanges) {
+      box.GetComponent<BoxCollider>()->SetSize(shrunk ? Vec3{0.98f, 0.98f, 1} : Vec3{1, 1, 1});
+    } else {
+      sphere.SetRadius(shrunk ? 0.09f : 0.1f);
+    }
+  };
+  scene.Frames(6);
+  ASSERT_EQ(recorder.contacts.size(), 1u);
+  shrink(true);
+  scene.Frames(6);
+  EXPECT_EQ(recorder.contacts.size(), 1u);
+  shrink(false);
+  scene.Frames(6);
+  EXPECT_EQ(recorder.contacts.size(), 2u);
+  EXPECT_EQ(recorder.ContactsWith(*near.GetComponent<Collider>()), 0);
+  EXPECT_EQ(bullet.GetTransform().Position(), Vec3(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(TheBoxOrTheBody, PhysicsRestingContact, testing::Bool());
+
 TEST(PhysicsContacts, TheRecordNamesTheStruckColliderAndTheStruckBodysObject) {
   PhysicsScene scene;
   GameObject& fighter = scene.Fighter("Bot", {0, 0.2f, 5});
