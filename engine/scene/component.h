@@ -34,7 +34,7 @@ class Component {
   GameObject& GetGameObject() const { return *owner_; }
   Transform& GetTransform() const;
   World& GetWorld() const;
-  Ref<Component> GetRef() { return {this, token_}; }
+  Ref<Component> GetRef();
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -86,7 +86,9 @@ class Component {
   friend class World;
 
   GameObject* owner_ = nullptr;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  // Made by the first GetRef: most components are never referred to weakly, and a clone would
+  // otherwise pay an allocation for each of them.
+  std::shared_ptr<LifeToken> token_;
   std::uint64_t serial_ = 0;
   bool enabled_ = true;
   bool created_ = false;
@@ -97,6 +99,11 @@ class Component {
   bool wantsFrameStep_ = true;
   bool wantsPhysicsStep_ = true;
 };
+
+inline Ref<Component> Component::GetRef() {
+  if (token_ == nullptr) token_ = std::make_shared<LifeToken>();
+  return {this, token_};
+}
 
 // Gives a component type its clone. Use as `class Gun : public eng::ComponentOf<Gun> {...}`, or
 // `ComponentOf<Derived, Base>` to derive from another component type.

@@ -51,7 +51,10 @@ class GameObject {
   World* GetWorld() const { return world_; }
   bool IsLive() const { return world_ != nullptr; }
   bool IsBeingRemoved() const { return removalPending_; }
-  Ref<GameObject> GetRef() { return {this, token_}; }
+  Ref<GameObject> GetRef() {
+    if (token_ == nullptr) token_ = std::make_shared<LifeToken>();
+    return {this, token_};
+  }
 
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args);
@@ -90,7 +93,8 @@ class GameObject {
   World* world_ = nullptr;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  // Made by the first GetRef, as a component's is.
+  std::shared_ptr<LifeToken> token_;
 };
 
 template <typename T, typename... Args>
