@@ -1,6 +1,8 @@
 #include "engine/animation/animator.h"
 
 #include <cmath>
+#include <utility>
+#include <variant>
 
 #include "engine/animation/animation_system.h"
 #include "engine/scene/game_object.h"
@@ -180,22 +182,82 @@ bool Animator::StateFinished() const {
   return timeInState_ + kPassTolerance >= controller_->states[state_].length;
 }
 
-bool Animator::Ready(const AnimatorTransition& transition) const {
-  if (transition.exitTime && !StateFinished()) return false;
-  for (const AnimatorCondition& condition : transition.conditions) {
-    if (!condition.Holds(values_[condition.parameter])) return false;
+Animator::Check Animator::CheckFor(const AnimatorCondition& condition) {
+  using Op = AnimatorCondition::Op;
+  using Code = Check::Code;
+  Check check;
+  check.parameter = condition.parameter;
+  if (const auto* wanted = std::get_if<bool>(&condition.value)) {
+    check.wantedBool = *wanted;
+    check.code = condition.op == Op::kEquals      ? Code::kBoolEquals
+                 : condition.op == Op::kNotEquals ? Code::kBoolNotEquals
+                 : condition.op == Op::kGreater   ? Code::kBoolGreater
+                                                  : Code::kBoolLess;
+  } else if (const auto* wanted = std::get_if<int>(&condition.value)) {
+    check.wantedInt = *wanted;
+    check.code = condition.op == Op::kEquals      ? Code::kIntEquals
+                 : condition.op == Op::kNotEquals ? Code::kIntNotEquals
+                 : condition.op == Op::kGreater   ? Code::kIntGreater
+                                                  : Code::kIntLess;
+  } else {
+    check.wantedFloat = std::get<float>(condition.value);
+    check.code = condition.op == Op::kEquals      ? Code::kFloatEquals
+                 : condition.op == Op::kNotEquals ? Code::kFloatNotEquals
+                 : condition.op == Op::kGreater   ? Code::kFloatGreater
+                                                  : Code::kFloatLess;
+  }
+  check.type = condition.value.index();
+  return check;
+}
+
+// The same answers as AnimatorCondition::Holds.
+bool Animator::Holds(const Check& check) const {
+  using Code = Check::Code;
+  const AnimatorValue& current = values_[static_cast<std::size_t>(check.parameter)];
+  if (current.index() != check.type) return false;
+  switch (check.code) {
+    case Code::kBoolEquals:
+      return *std::get_if<bool>(&current) == check.wantedBool;
+    case Code::kBoolNotEquals:
+      return *std::get_if<bool>(&current) != check.wantedBool;
+    case Code::kBoolGreater:
+      return *std::get_if<bool>(&current) > check.wantedBool;
+    case Code::kBoolLess:
+      return *std::get_if<bool>(&current) < check.wantedBool;
+    case Code::kIntEquals:
+      return *std::get_if<int>(&current) == check.wantedInt;
+    case Code::kIntNotEquals:
+      return *std::get_if<int>(&current) != check.wantedInt;
+    case Code::kIntGreater:
+      return *std::get_if<int>(&current) > check.wantedInt;
+    case Code::kIntLess:
+      return *std::get_if<int>(&current) < check.wantedInt;
+    case Code::kFloatEquals:
+      return *std::get_if<float>(&current) == check.wantedFloat;
+    case Code::kFloatNotEquals:
+      return *std::get_if<float>(&current) != check.wantedFloat;
+    case Code::kFloatGreater:
+      return *std::get_if<float>(&current) > check.wantedFloat;
+    case Code::kFloatLess:
+      return *std::get_if<float>(&current) < check.wantedFloat;
+  }
+  return false;
+}
+
+bool Animator::Ready(const Candidate& candidate) const {
+  if (candidate.transition->exitTime && !StateFinished()) return false;
+  for (const Check& check : candidate.checks) {
+    if (!Holds(check)) return false;
   }
   return true;
 }
 
-const AnimatorTransition* Animator::FirstReady(const std::vector<int>& transitions,
+const AnimatorTransition* Animator::FirstReady(const std::vector<Candidate>& candidates,
                                                bool leavingAny) const {
-  for (const int index : transitions) {
-    const AnimatorTransition& transition =
-        controller_->transitions[static_cast<std::size_t>(index)];
+  for (const Candidate& candidate : candidates) {
     // A transition from any state does not re-enter the state it leads to.
-    if (leavingAny && transition.to == state_) continue;
-    if (Ready(transition)) return &transition;
+    if (leavingAny && candidate.transition->to == state_) continue;
+    if (Ready(candidate)) return candidate.transition;
   }
   return nullptr;
 }
@@ -205,12 +267,16 @@ void Animator::IndexTransitions() {
   fromState_.clear();
   if (!controller_) return;
   fromState_.resize(controller_->states.size());
-  for (std::size_t i = 0; i < controller_->transitions.size(); ++i) {
-    const int from = controller_->transitions[i].from;
+  for (const AnimatorTransition& transition : controller_->transitions) {
+    Candidate candidate{&transition, {}};
+    for (const AnimatorCondition& condition : transition.conditions) {
+      candidate.checks.push_back(CheckFor(condition));
+    }
+    const int from = transition.from;
     if (from == AnimatorTransition::kAnyState) {
-      fromAnyState_.push_back(static_cast<int>(i));
+      fromAnyState_.push_back(std::move(candidate));
     } else if (from >= 0 && from < static_cast<int>(fromState_.size())) {
-      fromState_[static_cast<std::size_t>(from)].push_back(static_cast<int>(i));
+      fromState_[static_cast<std::size_t>(from)].push_back(std::move(candidate));
     }
   }
 }

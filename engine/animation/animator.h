@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,9 +91,43 @@ class Animator : public ComponentOf<Animator> {
   void WarnOnce(const std::string& key, const std::string& message) const;
   void Restart();
   void Enter(int state);
-  bool Ready(const AnimatorTransition& transition) const;
-  // The first ready transition of those listed (indices into the controller's), or null.
-  const AnimatorTransition* FirstReady(const std::vector<int>& transitions, bool leavingAny) const;
+  // A transition's conditions as a step tests them: the parameter, and one code for the type
+  // and the operation together, with the wanted value as a number of that type. Every step tests
+  // several, and a test of the variants themselves costs twice as much.
+  struct Check {
+    enum class Code : std::uint8_t {
+      kBoolEquals,
+      kBoolNotEquals,
+      kBoolGreater,
+      kBoolLess,
+      kIntEquals,
+      kIntNotEquals,
+      kIntGreater,
+      kIntLess,
+      kFloatEquals,
+      kFloatNotEquals,
+      kFloatGreater,
+      kFloatLess,
+    };
+    int parameter = 0;
+    // The variant alternative the parameter must hold.
+    std::size_t type = 0;
+    Code code = Code::kBoolEquals;
+    bool wantedBool = false;
+    int wantedInt = 0;
+    float wantedFloat = 0.0f;
+  };
+  // One transition of the controller's, with its checks.
+  struct Candidate {
+    const AnimatorTransition* transition = nullptr;
+    std::vector<Check> checks;
+  };
+  static Check CheckFor(const AnimatorCondition& condition);
+  bool Holds(const Check& check) const;
+  bool Ready(const Candidate& candidate) const;
+  // The first ready transition of those listed, or null.
+  const AnimatorTransition* FirstReady(const std::vector<Candidate>& candidates,
+                                       bool leavingAny) const;
   void IndexTransitions();
   void LeaveSystem();
 
@@ -99,8 +135,8 @@ class Animator : public ComponentOf<Animator> {
   std::vector<AnimatorValue> values_;
   // The controller's transitions that leave any state, and those that leave each state, each
   // in priority order: a step looks only at the ones that can apply.
-  std::vector<int> fromAnyState_;
-  std::vector<std::vector<int>> fromState_;
+  std::vector<Candidate> fromAnyState_;
+  std::vector<std::vector<Candidate>> fromState_;
   int state_ = -1;
   int previousState_ = -1;
   float timeInState_ = 0.0f;

@@ -33,6 +33,8 @@ void AudioSystem::Start(std::unique_ptr<AudioDevice> device,
   for (int i = 0; i < bank_->Count(); ++i) clipIds_.push_back(device_->AddClip(bank_->Clip(i)));
   pool_ = std::make_unique<VoicePool>(device_->VoiceCount());
   voices_.assign(static_cast<std::size_t>(pool_->Size()), Voice{});
+  // A new device has its gain from nobody yet: the values are read again whatever they are.
+  preferencesRead_ = nullptr;
   ReadPreferences();
   device_->SetMasterGain(muted_ ? 0.0f : masterVolume_);
 }
@@ -120,6 +122,10 @@ void AudioSystem::SceneUnloaded() {
 void AudioSystem::ReadPreferences() {
   const auto* preferences = world_.Service<PreferenceStore>();
   if (preferences == nullptr) return;
+  // Only the store changes these values, and it counts its changes: most frames have none to read.
+  if (preferences == preferencesRead_ && preferences->ChangeCount() == preferencesChange_) return;
+  preferencesRead_ = preferences;
+  preferencesChange_ = preferences->ChangeCount();
   masterVolume_ = std::clamp(preferences->GetFloat(kVolumeKey, kDefaultVolume), 0.0f, 1.0f);
   SetMuted(preferences->GetInt(kEnabledKey, 1) == 0);
   device_->SetMasterGain(muted_ ? 0.0f : masterVolume_);

@@ -17,6 +17,7 @@
 namespace eng {
 
 class Camera;
+class PreferenceStore;
 class World;
 
 // Names a voice that was handed out; stale once the voice plays something else.
@@ -124,6 +125,9 @@ class AudioSystem : public WorldModule {
   std::vector<VoiceLevel> levels_;
   std::array<float, kSoundGroupCount> groupVolume_{1.0f, 0.8f, 0.35f};
   Vec3 listener_;
+  // The store and its change count when the preferences were last read.
+  const PreferenceStore* preferencesRead_ = nullptr;
+  std::uint64_t preferencesChange_ = 0;
   Camera* camera_ = nullptr;
   std::uint64_t cameraSceneLoad_ = ~std::uint64_t{0};
   float masterVolume_ = kDefaultVolume;

@@ -175,9 +175,15 @@ void ParticleSystem::Simulate(float deltaTime, const StepContext& context) {
   // rest of their step.
   if (deltaTime <= 0.0f || (!run_.emitting && run_.particles.empty())) return;
   const EmitterView frame = ViewFor(context);
-  for (Particle& particle : run_.particles) Integrate(particle, deltaTime, frame);
   const auto dead = [](const Particle& particle) { return particle.remainingLifetime <= 0.0f; };
-  std::erase_if(run_.particles, dead);
+  // Most steps see no particle die: the ageing pass tells, so the search for the dead (a second
+  // pass over them all) runs only when there are some.
+  bool anyDead = false;
+  for (Particle& particle : run_.particles) {
+    Integrate(particle, deltaTime, frame);
+    anyDead |= dead(particle);
+  }
+  if (anyDead) std::erase_if(run_.particles, dead);
   if (!run_.emitting) return;
   // Emission only appends, and every particle already out is alive now: only the new ones, born
   // part of the way through the step, may have died in it.

@@ -40,6 +40,14 @@ float Input::GetAxis(std::string_view name) const {
   return 0.0f;
 }
 
+Vec2 Input::GetAxes(std::string_view first, std::string_view second) const {
+  const auto known = [](std::string_view name) { return name == kHorizontal || name == kVertical; };
+  // An unknown name takes the single read, which warns about it.
+  if (!known(first) || !known(second)) return {GetAxis(first), GetAxis(second)};
+  const Vec2 axes = Axes();
+  return {first == kHorizontal ? axes.x : axes.y, second == kHorizontal ? axes.x : axes.y};
+}
+
 void Input::QueueScriptedFrames(std::vector<Vec2> values) {
   scripted_.SetFrames(std::move(values), time_->FrameCount() + 1);
 }

@@ -33,6 +33,8 @@ class Input : public WorldModule {
   // 0 for a name that is no axis; the first read of each such name logs one warning, since it
   // is a typo in content or code that would otherwise just leave the player standing.
   float GetAxis(std::string_view name) const;
+  // (GetAxis(first), GetAxis(second)), with the sources combined once for both.
+  Vec2 GetAxes(std::string_view first, std::string_view second) const;
   // (Horizontal, Vertical).
   Vec2 Axes() const;
 

@@ -243,12 +243,14 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   if (found == entries_.end()) return;
   entries_.erase(found);
   isDirty_ = true;
+  ++changeCount_;
 }
 
 void PreferenceStore::DeleteAll() {
   if (entries_.empty()) return;
   entries_.clear();
   isDirty_ = true;
+  ++changeCount_;
 }
 
 bool PreferenceStore::Save() {
@@ -292,6 +294,7 @@ void PreferenceStore::Load() {
   }
   if (parsed) {
     entries_ = std::move(*parsed);
+    ++changeCount_;
     return;
   }
 
@@ -316,6 +319,7 @@ void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
     entries_.emplace(std::string(key), std::move(value));
   }
   isDirty_ = true;
+  ++changeCount_;
 }
 
 std::filesystem::path PreferenceStore::MoveCorruptFileAside(std::error_code& error) {

@@ -83,6 +83,10 @@ class PreferenceStore {
   // How many times Save has run, whatever came of it: the file changes only when this moves on.
   std::uint64_t SaveCount() const { return saveCount_; }
 
+  // Moves on with every change to the values (loading included), so a reader that polls the
+  // store can tell when there is something new to read.
+  std::uint64_t ChangeCount() const { return changeCount_; }
+
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -101,6 +105,7 @@ class PreferenceStore {
   bool isCorruptFileInTheWay_ = false;
   bool isSaveFailureReported_ = false;
   std::uint64_t saveCount_ = 0;
+  std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace eng

@@ -30,48 +30,78 @@ bool SameBits(const Quat& a, const Quat& b) {
 Transform::~Transform() = default;
 
 const Transform::Pose& Transform::WorldPose() const {
-  if (!poseDirty_) return worldPose_;
-  if (parent_ == nullptr) {
-    worldPose_ = {localPosition_, localRotation_, localScale_};
-  } else {
-    const Pose& up = parent_->WorldPose();
-    worldPose_ = {up.position + up.rotation * Vec3::Scale(up.scale, localPosition_),
-                  up.rotation * localRotation_, Vec3::Scale(up.scale, localScale_)};
+  if (stale_ != 0) {
+    WorldPosition();
+    WorldRotation();
+    WorldScale();
   }
-  poseDirty_ = false;
   return worldPose_;
 }
 
-void Transform::MarkSubtreeDirty() {
-  poseDirty_ = true;
+const Vec3& Transform::WorldPosition() const {
+  if ((stale_ & kPositionStale) != 0) {
+    if (parent_ == nullptr) {
+      worldPose_.position = localPosition_;
+    } else {
+      const Pose& up = parent_->WorldPose();
+      worldPose_.position = up.position + up.rotation * Vec3::Scale(up.scale, localPosition_);
+    }
+    stale_ &= static_cast<std::uint8_t>(~kPositionStale);
+  }
+  return worldPose_.position;
+}
+
+const Quat& Transform::WorldRotation() const {
+  if ((stale_ & kRotationStale) != 0) {
+    worldPose_.rotation =
+        parent_ == nullptr ? localRotation_ : parent_->WorldRotation() * localRotation_;
+    stale_ &= static_cast<std::uint8_t>(~kRotationStale);
+  }
+  return worldPose_.rotation;
+}
+
+const Vec3& Transform::WorldScale() const {
+  if ((stale_ & kScaleStale) != 0) {
+    worldPose_.scale =
+        parent_ == nullptr ? localScale_ : Vec3::Scale(parent_->WorldScale(), localScale_);
+    stale_ &= static_cast<std::uint8_t>(~kScaleStale);
+  }
+  return worldPose_.scale;
+}
+
+void Transform::MarkStale(std::uint8_t parts) {
+  if ((stale_ & parts) == parts) return;
+  stale_ |= parts;
   ++poseVersion_;
-  for (const auto& child : children_) child->GetTransform().MarkDirty();
+  // Every part of this pose goes into the positions below it.
+  const auto below = static_cast<std::uint8_t>(parts | kPositionStale);
+  for (const auto& child : children_) child->GetTransform().MarkStale(below);
 }
 
 void Transform::SetLocalPosition(const Vec3& position) {
   if (SameBits(position, localPosition_)) return;
   localPosition_ = position;
-  MarkDirty();
+  MarkStale(kPositionStale);
 }
 
 void Transform::SetLocalRotation(const Quat& rotation) {
   const Quat unit = rotation.Normalized();
   if (SameBits(unit, localRotation_)) return;
   localRotation_ = unit;
-  MarkDirty();
+  MarkStale(kRotationStale);
 }
 
 void Transform::SetLocalScale(const Vec3& scale) {
   if (SameBits(scale, localScale_)) return;
   localScale_ = scale;
-  MarkDirty();
+  MarkStale(kScaleStale);
 }
 
-Vec3 Transform::Position() const { return WorldPose().position; }
+Vec3 Transform::Position() const { return WorldPosition(); }
 
-Quat Transform::Rotation() const { return WorldPose().rotation; }
+Quat Transform::Rotation() const { return WorldRotation(); }
 
-Vec3 Transform::LossyScale() const { return WorldPose().scale; }
+Vec3 Transform::LossyScale() const { return WorldScale(); }
 
 void Transform::SetPosition(const Vec3& worldPosition) {
   SetLocalPosition(parent_ == nullptr ? worldPosition
@@ -170,13 +200,13 @@ std::unique_ptr<GameObject> Transform::Detach() {
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
-  MarkDirty();
+  MarkStale(kPoseStale);
   return self;
 }
 
 void Transform::Attach(std::unique_ptr<GameObject> child, int index) {
   child->GetTransform().parent_ = this;
-  child->GetTransform().MarkDirty();
+  child->GetTransform().MarkStale(kPoseStale);
   if (index < 0 || index >= ChildCount()) {
     children_.push_back(std::move(child));
   } else {

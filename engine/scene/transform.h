@@ -100,13 +100,23 @@ class Transform {
     Quat rotation;
     Vec3 scale = Vec3::One();
   };
+  // The parts of the world pose, each kept until something it is made of changes: a world
+  // position is made of the local position and the parent's whole pose, a world rotation (or
+  // scale) of the local one and the parent's. So a move leaves the rotations below it current,
+  // and a read of the position composes nothing else.
+  enum StalePart : std::uint8_t {
+    kPositionStale = 1u,
+    kRotationStale = 2u,
+    kScaleStale = 4u,
+    kPoseStale = 7u,
+  };
   const Pose& WorldPose() const;
-  // A node is clean only when its parent is: so a dirty node's descendants are all dirty, and
-  // marking can stop at the first node that already is.
-  void MarkDirty() {
-    if (!poseDirty_) MarkSubtreeDirty();
-  }
-  void MarkSubtreeDirty();
+  const Vec3& WorldPosition() const;
+  const Quat& WorldRotation() const;
+  const Vec3& WorldScale() const;
+  // A part stale on a node is stale on every node below it (a position with any part above), so
+  // marking stops at the first node where the parts are stale already.
+  void MarkStale(std::uint8_t parts);
 
   std::unique_ptr<GameObject> Detach();
   void Attach(std::unique_ptr<GameObject> child, int index = -1);
@@ -119,7 +129,7 @@ class Transform {
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
   mutable Pose worldPose_;
-  mutable bool poseDirty_ = true;
+  mutable std::uint8_t stale_ = kPoseStale;
   std::uint32_t poseVersion_ = 0;
 };
 

@@ -357,8 +357,10 @@ void World::Adopt(GameObject& object) {
 void World::Register(Component& component) { component.serial_ = nextSerial_++; }
 
 namespace {
+// A template, not a std::function: every component that comes to life goes through here twice.
+template <typename SerialOf>
 void InsertBySerial(std::vector<Component*>& list, Component& component, std::uint64_t serial,
-                    const std::function<std::uint64_t(const Component*)>& serialOf) {
+                    const SerialOf& serialOf) {
   if (list.empty() || serialOf(list.back()) < serial) {
     list.push_back(&component);
     return;

@@ -93,8 +93,9 @@ void Player::OnPhysicsStep() { SpeedControl(); }
 
 void Player::PlayerControl() {
   const auto& input = GetWorld().Module<eng::Input>();
-  inputHorizontal_ = input.GetAxis(horizontalAxis);
-  inputVertical_ = input.GetAxis(verticalAxis);
+  const eng::Vec2 axes = input.GetAxes(horizontalAxis, verticalAxis);
+  inputHorizontal_ = axes.x;
+  inputVertical_ = axes.y;
   // A centred stick leaves facing and velocity alone: the body coasts on its
   // contacts.
   if (inputVertical_ == 0.0f && inputHorizontal_ == 0.0f) return;

@@ -7,9 +7,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/animation/animation.h"
 #include "engine/content/component_registry.h"
+#include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "tests/scoped_temp_dir.h"
 
@@ -282,6 +285,118 @@ TEST_F(AnimatorTest, ConditionOperatorsCompareByType) {
     EXPECT_EQ(animator.CurrentState(), c.taken ? "B" : "A")
         << c.type << " " << c.condition << " against " << c.value;
   }
+}
+
+// The documented step, written plainly with the controller's own condition test: the animator's
+// prepared checks must choose exactly as it does.
+struct ReferenceStep {
+  const AnimatorController& controller;
+  std::vector<AnimatorValue> values;
+  int state = 0;
+  float time = 0.0f;
+
+  bool Ready(const AnimatorTransition& t) const {
+    if (t.exitTime && time + 1e-5f < controller.states[static_cast<std::size_t>(state)].length) {
+      return false;
+    }
+    for (const AnimatorCondition& c : t.conditions) {
+      if (!c.Holds(values[static_cast<std::size_t>(c.parameter)])) return false;
+    }
+    return true;
+  }
+  void Step(float dt) {
+    time += dt;
+    const AnimatorTransition* chosen = nullptr;
+    for (const AnimatorTransition& t : controller.transitions) {
+      if (t.from == AnimatorTransition::kAnyState && t.to != state && Ready(t)) {
+        chosen = &t;
+        break;
+      }
+    }
+    for (const AnimatorTransition& t : controller.transitions) {
+      if (chosen != nullptr) break;
+      if (t.from == state && Ready(t)) chosen = &t;
+    }
+    if (chosen == nullptr) return;
+    state = chosen->to;
+    time = 0.0f;
+    for (int p : chosen->resets) {
+      values[static_cast<std::size_t>(p)] =
+          controller.parameters[static_cast<std::size_t>(p)].defaultValue;
+    }
+  }
+};
+
+TEST_F(AnimatorTest, PreparedChecksChooseAsTheConditionsThemselves) {
+  Random random(5);
+  const auto anyValue = [&](int type) -> AnimatorValue {
+    if (type == 0) return random.Range(0, 2) == 1;
+    if (type == 1) return random.Range(-2, 3);
+    return static_cast<float>(random.Range(-2, 3)) * 0.5f;
+  };
+  const auto name = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+  int taken = 0;
+  for (int round = 0; round < 40; ++round) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = "random";
+    for (int p = 0; p < 4; ++p) controller->parameters.push_back({name("p", p), anyValue(p % 3)});
+    for (int st = 0; st < 4; ++st) {
+      controller->states.push_back(
+          {name("S", st), 0.05f * static_cast<float>(random.Range(0, 4)), false});
+    }
+    for (int t = 0; t < 10; ++t) {
+      AnimatorTransition transition;
+      transition.from = random.Range(-1, 4);
+      transition.to = random.Range(0, 4);
+      transition.exitTime = random.Range(0, 4) == 0;
+      for (int c = random.Range(0, 3); c > 0; --c) {
+        AnimatorCondition condition;
+        condition.parameter = random.Range(0, 4);
+        condition.op = static_cast<AnimatorCondition::Op>(random.Range(0, 4));
+        // Now and then of another type than the parameter's: such a condition never holds.
+        const bool mistyped = random.Range(0, 5) == 0;
+        condition.value = anyValue(mistyped ? random.Range(0, 3) : condition.parameter % 3);
+        transition.conditions.push_back(condition);
+      }
+      if (random.Range(0, 3) == 0) transition.resets.push_back(random.Range(0, 4));
+      controller->transitions.push_back(transition);
+    }
+    Animator& animator = world_.CreateObject("random").AddComponent<Animator>();
+    animator.SetController(controller);
+    ReferenceStep reference{*controller, {}, controller->defaultState, 0.0f};
+    for (const AnimatorParameter& p : controller->parameters) {
+      reference.values.push_back(p.defaultValue);
+    }
+    for (int step = 0; step < 60; ++step) {
+      const int p = random.Range(0, 4);
+      const AnimatorValue value = anyValue(p % 3);
+      reference.values[static_cast<std::size_t>(p)] = value;
+      if (const auto* b = std::get_if<bool>(&value)) animator.SetBool(name("p", p), *b);
+      if (const auto* i = std::get_if<int>(&value)) animator.SetInteger(name("p", p), *i);
+      if (const auto* f = std::get_if<float>(&value)) animator.SetFloat(name("p", p), *f);
+      const int before = reference.state;
+      reference.Step(0.02f);
+      animator.Step(0.02f);
+      taken += reference.state != before ? 1 : 0;
+      ASSERT_EQ(animator.CurrentState(), name("S", reference.state))
+          << "round " << round << " step " << step;
+      ASSERT_EQ(animator.TimeInState(), reference.time);
+      for (int q = 0; q < 4; ++q) {
+        const AnimatorValue& held = reference.values[static_cast<std::size_t>(q)];
+        if (const auto* b = std::get_if<bool>(&held)) {
+          ASSERT_EQ(animator.GetBool(name("p", q)), *b);
+        }
+        if (const auto* i = std::get_if<int>(&held)) {
+          ASSERT_EQ(animator.GetInteger(name("p", q)), *i);
+        }
+        if (const auto* f = std::get_if<float>(&held)) {
+          ASSERT_EQ(animator.GetFloat(name("p", q)), *f);
+        }
+      }
+    }
+  }
+  // The fixture takes transitions often enough to tell a wrong choice.
+  EXPECT_GT(taken, 300);
 }
 
 TEST_F(AnimatorTest, SystemStepsOnlyActiveEnabledAnimators) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -133,6 +134,31 @@ TEST_F(AudioSystemTest, SoundOffInThePreferencesGivesDigitalSilenceWithinAFrame)
   EXPECT_FLOAT_EQ(Audio().MasterVolume(), 0.25f);
   EXPECT_NE(Audio().Play("Click").voice, -1);
   EXPECT_FALSE(Run(0.05).IsDigitalSilence());
+}
+
+TEST_F(AudioSystemTest, EveryKindOfPreferenceChangeIsReadWithinAFrame) {
+  PreferenceStore other{{}, log_};
+  other.SetFloat(AudioSystem::kVolumeKey, 0.5f);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    float volume;
+  } cases[] = {
+      {"set", [&] { preferences_.SetFloat(AudioSystem::kVolumeKey, 0.25f); }, 0.25f},
+      {"same value again", [&] { preferences_.SetFloat(AudioSystem::kVolumeKey, 0.25f); }, 0.25f},
+      {"key deleted", [&] { preferences_.DeleteKey(AudioSystem::kVolumeKey); },
+       AudioSystem::kDefaultVolume},
+      {"set again", [&] { preferences_.SetFloat(AudioSystem::kVolumeKey, 0.75f); }, 0.75f},
+      {"all deleted", [&] { preferences_.DeleteAll(); }, AudioSystem::kDefaultVolume},
+      {"another store", [&] { world_.ProvideService(&other); }, 0.5f},
+      {"first store back", [&] { world_.ProvideService(&preferences_); },
+       AudioSystem::kDefaultVolume},
+  };
+  for (const auto& step : cases) {
+    step.make();
+    Run(0.01);
+    EXPECT_FLOAT_EQ(Audio().MasterVolume(), step.volume) << step.change;
+  }
 }
 
 TEST_F(AudioSystemTest, TimeScaleZeroPausesWorldSoundsAndOneResumesThem) {

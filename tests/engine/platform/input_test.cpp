@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/gamepad_stick.h"
@@ -65,6 +66,23 @@ TEST_F(InputTest, StrongestSourceWinsPerAxis) {
 
   GetInput().Gamepad().SetReading({0.0f, -1.0f});
   EXPECT_NEAR(Vertical(), -1.0f, kTolerance);
+}
+
+TEST_F(InputTest, AxesReadTogetherAreTheAxesReadOneByOne) {
+  Drag({30.0f, -80.0f});
+  GetInput().Keyboard().KeyDown(Key::kLeft);
+  const std::pair<const char*, const char*> names[] = {{"Horizontal", "Vertical"},
+                                                       {"Vertical", "Horizontal"},
+                                                       {"Vertical", "Vertical"},
+                                                       {"Horizontal", "sideways"},
+                                                       {"upwards", "Vertical"}};
+  for (const auto& [first, second] : names) {
+    const Vec2 together = GetInput().GetAxes(first, second);
+    EXPECT_EQ(together.x, GetInput().GetAxis(first)) << first << ", " << second;
+    EXPECT_EQ(together.y, GetInput().GetAxis(second)) << first << ", " << second;
+  }
+  // An unknown name warns as it does read alone.
+  EXPECT_EQ(log_.WarningCount(), 2);
 }
 
 TEST_F(InputTest, ReleaseAllCentresKeysAndJoystick) {

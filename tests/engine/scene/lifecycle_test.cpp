@@ -243,6 +243,25 @@ TEST_F(LifecycleTest, CloneIsIndependentAndCreatedInsideTheCall) {
   EXPECT_NE(copy.GetComponent<Recorder>(), original.GetComponent<Recorder>());
 }
 
+TEST_F(LifecycleTest, ReferencesToACloneAndItsOriginalAreApart) {
+  GameObject& original = world_.CreateObject("shell");
+  Recorder& originalPart = Add(original, "original");
+  // Taken before the copy, so the original's liveness already exists when the clone is made.
+  const Ref<GameObject> originalRef = original.GetRef();
+  const Ref<Component> originalPartRef = originalPart.GetRef();
+  GameObject& copy = world_.Clone(original);
+  const Ref<GameObject> copyRef = copy.GetRef();
+  const Ref<GameObject> copyRefAgain = copy.GetRef();
+  const Ref<Component> copyPartRef = copy.GetComponent<Recorder>()->GetRef();
+  world_.Remove(copy);
+  world_.HeadlessFrame();
+  EXPECT_FALSE(copyRef);
+  EXPECT_FALSE(copyRefAgain);
+  EXPECT_FALSE(copyPartRef);
+  EXPECT_EQ(originalRef.Get(), &original);
+  EXPECT_EQ(originalPartRef.Get(), &originalPart);
+}
+
 TEST_F(LifecycleTest, TemplatesNeverReceiveCallbacks) {
   auto templateRoot = std::make_unique<GameObject>("template");
   templateRoot->AddComponent<Recorder>(&journal_, "template");
