@@ -110,6 +110,13 @@ TEST_F(SceneRenderTest, BatchesSharingAStreamDrawRightAfterALaneGrows) {
   const Rgba8 blueSeen = image.At(bluePixel.x, bluePixel.y);
   EXPECT_GT(redSeen.r, redSeen.g + redSeen.b);
   EXPECT_GT(blueSeen.b, blueSeen.r + blueSeen.g);
+  // The grown (red, first) lane goes last: its spare room is not sent, only the blue room before
+  // it.
+  GLint sent = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, stream.Id());
+  glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &sent);
+  EXPECT_GT(stream.Offset(0), stream.Offset(1));
+  EXPECT_EQ(static_cast<std::size_t>(sent), stream.Offset(0) + 301 * sizeof(MeshInstance));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
