@@ -152,7 +152,9 @@ void WebGame::InstallAnalytics() {
   const eng::AnalyticsSettings settings = eng::ReadAnalyticsSettings(section, log_);
   app_.World().Module<eng::PlatformServices>().SetAnalytics(
       std::make_unique<eng::web::WebAnalyticsClient>(storage_, settings.collectorUrl, log_));
-  app_.World().Module<eng::PlatformServices>().SetHaptics(std::make_unique<eng::web::WebHaptics>());
+  auto haptics = std::make_unique<eng::web::WebHaptics>();
+  haptics_ = haptics.get();
+  app_.World().Module<eng::PlatformServices>().SetHaptics(std::move(haptics));
 }
 
 void WebGame::Deliver(const eng::WindowEvent& event) {
@@ -209,6 +211,7 @@ void WebGame::Frame(const eng::web::FrameTiming& timing) {
   eng::World& world = app_.World();
   FitCanvas(timing.seconds);
   world.Frame(timing.seconds);
+  if (haptics_ != nullptr) haptics_->Flush();
   NoteSceneLoads();
   if (world.SceneName() == "Main") {
     if (back_.TakePresses() > 0) PauseMenu::Toggle(world);

@@ -17,6 +17,7 @@
 #include "engine/gfx/web/stored_file.h"
 #include "engine/gfx/web/text_entry_box.h"
 #include "engine/gfx/web/web_canvas.h"
+#include "engine/gfx/web/web_haptics.h"
 #include "engine/platform/adaptive_resolution.h"
 #include "engine/platform/input_router.h"
 
@@ -100,6 +101,8 @@ class WebGame {
   // Before the renderer, whose GL objects belong to its context.
   std::unique_ptr<eng::web::WebCanvas> canvas_;
   std::unique_ptr<eng::gl::SceneRenderer> renderer_;
+  // The app's platform services own it; the frame flushes its buzzes.
+  eng::web::WebHaptics* haptics_ = nullptr;
   eng::InputRouter router_;
   eng::web::TextEntryBox textEntry_;
   // Last: its handlers reach everything above, so they go first.

@@ -63,12 +63,16 @@ int Animator::MatchingParameter(std::string_view name, AnimatorParameterType typ
   return -1;
 }
 
-int Animator::Resolve(AnimatorParameterHandle& parameter) const {
+int Animator::ResolveQuietly(AnimatorParameterHandle& parameter) const {
   if (parameter.resolvedIn_ != controller_) {
     parameter.resolvedIn_ = controller_;
     parameter.index_ = MatchingParameter(parameter.name_, parameter.type_);
   }
-  if (parameter.index_ >= 0) return parameter.index_;
+  return parameter.index_;
+}
+
+int Animator::Resolve(AnimatorParameterHandle& parameter) const {
+  if (const int index = ResolveQuietly(parameter); index >= 0) return index;
   // Missing: the search by name gives the warning, once, as a write by name would.
   return FindParameter(parameter.name_, parameter.type_);
 }
@@ -133,6 +137,11 @@ void Animator::SetBool(AnimatorParameterHandle& parameter, bool value) {
 
 bool Animator::GetBool(AnimatorParameterHandle& parameter) const {
   const int index = Resolve(parameter);
+  return index >= 0 && std::get<bool>(values_[index]);
+}
+
+bool Animator::PeekBool(AnimatorParameterHandle& parameter) const {
+  const int index = ResolveQuietly(parameter);
   return index >= 0 && std::get<bool>(values_[index]);
 }
 

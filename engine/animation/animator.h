@@ -52,6 +52,9 @@ class Animator : public ComponentOf<Animator> {
   void SetBool(AnimatorParameterHandle& parameter, bool value);
   bool GetBool(AnimatorParameterHandle& parameter) const;
   void SetInteger(AnimatorParameterHandle& parameter, int value);
+  // A read through a handle that never warns: false for a parameter the controller lacks or
+  // has with another type, for readers that take whatever parameters a controller offers.
+  bool PeekBool(AnimatorParameterHandle& parameter) const;
 
   // Enters the named state at once, at time 0, also when it is the state already playing.
   void Play(std::string_view stateName);
@@ -88,6 +91,8 @@ class Animator : public ComponentOf<Animator> {
   int MatchingParameter(std::string_view name, AnimatorParameterType type) const;
   // The handle's index, found again if the controller changed, or -1 after warning once.
   int Resolve(AnimatorParameterHandle& parameter) const;
+  // The same without the warning.
+  int ResolveQuietly(AnimatorParameterHandle& parameter) const;
   void WarnOnce(const std::string& key, const std::string& message) const;
   void Restart();
   void Enter(int state);

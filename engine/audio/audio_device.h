@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/audio/sound_clip.h"
@@ -16,6 +17,12 @@ struct VoiceSettings {
   bool loop = false;
 };
 
+// One voice's gain, for setting several at once.
+struct VoiceGain {
+  int voice = 0;
+  float gain = 0.0f;
+};
+
 // What the mixer asks of a sound output: clips uploaded once, a fixed number of voices that
 // each play one clip, a listener, and a pause for the whole output. Voice numbers run from 0 to
 // VoiceCount() - 1; a clip number is what AddClip gave. Every call is cheap enough for each
@@ -30,6 +37,10 @@ class AudioDevice {
   virtual int AddClip(const SoundClip& clip) = 0;
   virtual void StartVoice(int voice, int clip, const VoiceSettings& settings) = 0;
   virtual void SetVoiceGain(int voice, float gain) = 0;
+  // The same as SetVoiceGain for each in turn; a device whose calls are costly each makes it one.
+  virtual void SetVoiceGains(std::span<const VoiceGain> gains) {
+    for (const VoiceGain& each : gains) SetVoiceGain(each.voice, each.gain);
+  }
   virtual void StopVoice(int voice) = 0;
   // False once the voice's clip has played to its end (never, for a looping voice) or it stopped.
   virtual bool IsVoicePlaying(int voice) = 0;

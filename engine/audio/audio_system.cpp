@@ -186,7 +186,8 @@ void AudioSystem::UpdateGains(bool releaseFinished) {
     levels_.push_back({voice, group * fading});
   }
   const float duck = peakSum > kHeadroom ? kHeadroom / peakSum : 1.0f;
-  for (const VoiceLevel& level : levels_) device_->SetVoiceGain(level.voice, level.gain * duck);
+  for (VoiceGain& level : levels_) level.gain *= duck;
+  device_->SetVoiceGains(levels_);
 }
 
 void AudioSystem::ReplaceLostDevice() {

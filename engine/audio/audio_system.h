@@ -100,12 +100,6 @@ class AudioSystem : public WorldModule {
     bool paused = false;
   };
 
-  // A voice in use and its gain before the duck, gathered by UpdateGains.
-  struct VoiceLevel {
-    int voice = 0;
-    float gain = 0.0f;
-  };
-
   void ReadPreferences();
   void SetMuted(bool muted);
   void FollowClock();
@@ -122,7 +116,8 @@ class AudioSystem : public WorldModule {
   std::unique_ptr<VoicePool> pool_;
   std::vector<int> clipIds_;
   std::vector<Voice> voices_;
-  std::vector<VoiceLevel> levels_;
+  // The voices in use and their gains, gathered by UpdateGains.
+  std::vector<VoiceGain> levels_;
   std::array<float, kSoundGroupCount> groupVolume_{1.0f, 0.8f, 0.35f};
   Vec3 listener_;
   // The store and its change count when the preferences were last read.

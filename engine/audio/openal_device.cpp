@@ -146,6 +146,28 @@ EM_JS(int, ReadWebSourceStates, (const unsigned* sources, int count, int* states
 // clang-format on
 #endif
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// Sets the gains of the listed sources as alSourcef(AL_GAIN) would, in one call into the page
+// instead of one per source: a start ducks every voice playing, each a call of its own.
+// Returns 0, setting nothing, when there is no context, a source is unknown or a gain is not a
+// finite number of at least 0, where alSourcef is left to set them and say so.
+EM_JS(int, SetWebSourceGains, (const unsigned* sources, const float* gains, int count), {
+  var context = AL.currentCtx;
+  if (!context) return 0;
+  var found = [];
+  for (var i = 0; i < count; ++i) {
+    var source = context.sources[HEAPU32[(sources >> 2) + i]];
+    var gain = HEAPF32[(gains >> 2) + i];
+    if (!source || !Number.isFinite(gain) || gain < 0.0) return 0;
+    found.push(source);
+  }
+  for (var j = 0; j < count; ++j) found[j].gain.gain.value = HEAPF32[(gains >> 2) + j];
+  return 1;
+});
+// clang-format on
+#endif
+
 void SetAlListener(const OpenAlLibrary& al, const std::array<ALfloat, 3>& at,
                    const std::array<ALfloat, 6>& orientation, bool moved, bool turned) {
 #ifdef __EMSCRIPTEN__
@@ -272,6 +294,14 @@ int OpenAlDevice::AddClip(const SoundClip& clip) {
   al.alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
                   static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate);
   buffers_.push_back(buffer);
+  // The page's OpenAL makes a source's panner (a Web Audio node, slow to make) when the source
+  // first gets a clip: given one now, while the game loads, no voice makes it in the middle of
+  // a fight. The first start sets its own clip as before.
+  if (buffers_.size() == 1) {
+    for (const ALuint source : sources_) {
+      al.alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    }
+  }
   return static_cast<int>(buffers_.size()) - 1;
 }
 
@@ -308,6 +338,30 @@ void OpenAlDevice::SetVoiceGain(int voice, float gain) {
   MakeCurrent();
   al.alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);
   state.gain = gain;
+}
+
+void OpenAlDevice::SetVoiceGains(std::span<const VoiceGain> gains) {
+  gainSources_.clear();
+  gainValues_.clear();
+  for (const VoiceGain& each : gains) {
+    SourceState& state = StateOf(each.voice);
+    if (state.known && state.gain == each.gain) continue;
+    gainSources_.push_back(sources_[static_cast<std::size_t>(each.voice)]);
+    gainValues_.push_back(each.gain);
+    state.gain = each.gain;
+  }
+  if (gainSources_.empty()) return;
+  MakeCurrent();
+#ifdef __EMSCRIPTEN__
+  if (SetWebSourceGains(gainSources_.data(), gainValues_.data(),
+                        static_cast<int>(gainSources_.size())) != 0) {
+    return;
+  }
+#endif
+  const OpenAlLibrary& al = *handles_->al;
+  for (std::size_t i = 0; i < gainSources_.size(); ++i) {
+    al.alSourcef(gainSources_[i], AL_GAIN, gainValues_[i]);
+  }
 }
 
 void OpenAlDevice::StopVoice(int voice) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class OpenAlDevice : public AudioDevice {
   int AddClip(const SoundClip& clip) override;
   void StartVoice(int voice, int clip, const VoiceSettings& settings) override;
   void SetVoiceGain(int voice, float gain) override;
+  // On the page: every changed gain in one call.
+  void SetVoiceGains(std::span<const VoiceGain> gains) override;
   void StopVoice(int voice) override;
   bool IsVoicePlaying(int voice) override;
   void SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
@@ -93,6 +96,9 @@ class OpenAlDevice : public AudioDevice {
   std::vector<int> readStates_;
   std::vector<bool> readStateFresh_;
   bool hasReadStates_ = false;
+  // The sources and gains of the changed voices, gathered by SetVoiceGains.
+  std::vector<unsigned> gainSources_;
+  std::vector<float> gainValues_;
 };
 
 }  // namespace eng

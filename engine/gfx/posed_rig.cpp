@@ -164,24 +164,15 @@ PoseDelta PoseDelta::After(const PoseDelta& first) const {
   return {(rotation * first.rotation).Normalized(), rotation * first.translation + translation};
 }
 
-PoseInput PoseInput::From(const Animator& animator) {
+PoseInput PoseInputReader::Read(const Animator& animator) {
   PoseInput input;
   input.state = animator.CurrentState();
   input.timeInState = animator.TimeInState();
   input.normalizedTime = animator.NormalizedTime();
-  const AnimatorController* controller = animator.Controller();
-  if (controller == nullptr) return input;
-  const auto readBool = [&](std::string_view name) {
-    const int index = controller->FindParameter(name);
-    return index >= 0 &&
-           controller->parameters[static_cast<std::size_t>(index)].Type() ==
-               AnimatorParameterType::kBool &&
-           animator.GetBool(name);
-  };
-  input.isMove = readBool("isMove");
-  input.isAir = readBool("isAir");
-  input.isBoost = readBool("BoostSpeed");
-  input.isRespawn = readBool("Respawn");
+  input.isMove = animator.PeekBool(isMove_);
+  input.isAir = animator.PeekBool(isAir_);
+  input.isBoost = animator.PeekBool(isBoost_);
+  input.isRespawn = animator.PeekBool(isRespawn_);
   return input;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/animator_parameter_handle.h"
 #include "engine/core/quat.h"
 #include "engine/core/vec3.h"
 #include "engine/scene/life_token.h"
@@ -54,10 +55,20 @@ struct PoseInput {
   bool isAir = false;
   bool isBoost = false;
   bool isRespawn = false;
+};
 
-  // Reads only the parameters the animator's controller has, so a rig without a boost never
-  // warns about one.
-  static PoseInput From(const Animator& animator);
+// Reads a PoseInput from an animator, frame after frame. Only the parameters the animator's
+// controller has are read, so a rig without a boost never warns about one; each is found by name
+// once per controller rather than at every read, since the walk reads every rig every frame.
+class PoseInputReader {
+ public:
+  PoseInput Read(const Animator& animator);
+
+ private:
+  AnimatorParameterHandle isMove_{"isMove", AnimatorParameterType::kBool};
+  AnimatorParameterHandle isAir_{"isAir", AnimatorParameterType::kBool};
+  AnimatorParameterHandle isBoost_{"BoostSpeed", AnimatorParameterType::kBool};
+  AnimatorParameterHandle isRespawn_{"Respawn", AnimatorParameterType::kBool};
 };
 
 // Procedural poses for a humanoid rig, found by the names of the nodes below its animator's

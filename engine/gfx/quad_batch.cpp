@@ -12,16 +12,21 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
-
+layout(location = 4) in vec4 aClip;
+layout(location = 5) in vec2 aShift;
 
 out vec2 vUv;
 out vec4 vColor;
 out float vMode;
+flat out vec4 vClip;
+flat out vec2 vShift;
 
 void main() {
   vUv = aUv;
   vColor = aColor;
   vMode = aMode;
+  vClip = aClip;
+  vShift = aShift;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -30,12 +35,39 @@ constexpr const char* kFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vMode;
+flat in vec4 vClip;
+flat in vec2 vShift;
 
 uniform sampler2D uTexture;
 
 layout(location = 0) out vec4 fragColor;
 
+const vec2 kOutlineDirections[8] = vec2[8](vec2(1.0, 0.0), vec2(-1.0, 0.0), vec2(0.0, 1.0),
+    vec2(0.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
+
+// The eight moved copies of the mask, each blended over the ones before: what shows through all
+// of them is the product of what each leaves.
+float OutlineAlpha() {
+  // A pixel centre on a moved copy's edge is the copy's: the slack covers the rounding of the
+  // interpolated uv, a hundredth of a texel.
+  vec2 slack = 0.01 / vec2(textureSize(uTexture, 0));
+  vec4 clip = vec4(vClip.xy - slack, vClip.zw + slack);
+  float through = 1.0;
+  for (int i = 0; i < 8; ++i) {
+    vec2 at = vUv - kOutlineDirections[i] * vShift;
+    bool inside = all(greaterThanEqual(at, clip.xy)) && all(lessThanEqual(at, clip.zw));
+    float coverage = inside ? texture(uTexture, at).r : 0.0;
+    through *= 1.0 - vColor.a * coverage;
+  }
+  return 1.0 - through;
+}
+
 void main() {
+  if (vMode > 2.5) {
+    fragColor = vec4(vColor.rgb, OutlineAlpha());
+    if (fragColor.a <= 0.0) discard;
+    return;
+  }
   vec4 texel = texture(uTexture, vUv);
   if (vMode < 0.5) {
     texel = vec4(1.0);
@@ -50,6 +82,7 @@ void main() {
 constexpr float kSolid = 0.0f;
 constexpr float kTexel = 1.0f;
 constexpr float kCoverage = 2.0f;
+constexpr float kOutline = 3.0f;
 
 std::uint8_t ToByte(float channel) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -73,7 +106,7 @@ QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* 
   glUniform1i(texture_, 0);
   ViewUniforms::Attach(program_);
   glBindVertexArray(vertexArray_.Id());
-  for (GLuint location = 0; location < 4; ++location) glEnableVertexAttribArray(location);
+  for (GLuint location = 0; location < 6; ++location) glEnableVertexAttribArray(location);
   PointVertices();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
   glBindVertexArray(0);
@@ -90,6 +123,8 @@ void QuadBatch::PointVertices() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, u)));
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(Vertex, rgba)));
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, mode)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, clip)));
+  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Vertex, shift)));
   pointedLayout_ = stream_->Layout();
 }
 
@@ -130,15 +165,24 @@ QuadBatch::Part QuadBatch::EndPart() {
 
 void QuadBatch::Add(const Texture2D& texture, const Corners& corners, const UvRect& uv,
                     const Color& color) {
-  Push(&texture, corners, uv, color, texture.Format() == PixelFormat::kR8 ? kCoverage : kTexel);
+  Push(&texture, corners, uv, color, texture.Format() == PixelFormat::kR8 ? kCoverage : kTexel,
+       OutlineSpan{});
 }
 
 void QuadBatch::AddSolid(const Corners& corners, const Color& color) {
-  Push(nullptr, corners, UvRect{}, color, kSolid);
+  Push(nullptr, corners, UvRect{}, color, kSolid, OutlineSpan{});
+}
+
+void QuadBatch::AddOutline(const Texture2D& mask, const Corners& corners, const UvRect& uv,
+                           const UvRect& clip, Vec2 shift, const Color& color) {
+  const OutlineSpan outline{{std::min(clip.left, clip.right), std::min(clip.bottom, clip.top),
+                             std::max(clip.left, clip.right), std::max(clip.bottom, clip.top)},
+                            shift};
+  Push(&mask, corners, uv, color, kOutline, outline);
 }
 
 void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvRect& uv,
-                     const Color& color, float mode) {
+                     const Color& color, float mode, const OutlineSpan& outline) {
   if (color.a <= 0.0f) return;
   if (runs_.size() == partFirstRun_) {
     runs_.push_back({texture, QuadCount(), 0});
@@ -156,7 +200,15 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
   }
   const std::array<std::uint8_t, 4> rgba = lastBytes_;
   const auto vertex = [&](const Vec3& at, float u, float v) {
-    return Vertex{at.x, at.y, at.z, u, v, {rgba[0], rgba[1], rgba[2], rgba[3]}, mode};
+    return Vertex{at.x,
+                  at.y,
+                  at.z,
+                  u,
+                  v,
+                  {rgba[0], rgba[1], rgba[2], rgba[3]},
+                  mode,
+                  {outline.clip[0], outline.clip[1], outline.clip[2], outline.clip[3]},
+                  {outline.shift.x, outline.shift.y}};
   };
   const Vertex quad[kVerticesPerQuad] = {
       vertex(corners[0], uv.left, uv.bottom), vertex(corners[1], uv.right, uv.bottom),

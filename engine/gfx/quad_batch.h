@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/vec2.h"
 #include "engine/core/vec3.h"
 #include "engine/gfx/draw_stats.h"
 #include "engine/gfx/gl_handle.h"
@@ -37,6 +38,11 @@ enum class QuadDepth {
 //
 // Red-only (kR8) textures are coverage masks: tinted by the quad's colour with alpha from the red
 // channel, so glyphs of every colour share one atlas. RGBA textures are multiplied by the colour.
+//
+// An outline quad (AddOutline) draws a coverage mask's outline as its eight copies moved to the
+// neighbours on a square would, each blended over the one before, in one quad: the shader adds
+// the copies' coverage up as the blending would. A label's outline is then one quad per glyph
+// instead of eight, which is most of a frame's quads.
 class QuadBatch {
  public:
   // Counter-clockwise from the corner at the texture's bottom-left (uv.left, uv.bottom).
@@ -52,6 +58,11 @@ class QuadBatch {
   // The texture must stay alive and in place until Draw.
   void Add(const Texture2D& texture, const Corners& corners, const UvRect& uv, const Color& color);
   void AddSolid(const Corners& corners, const Color& color);
+  // The outline of the part of a coverage mask inside `clip` (its uv rectangle), as its copies
+  // moved by `shift` (in uv units along u and v) towards each of the eight neighbours on a square
+  // would draw it: `corners` and `uv` span the clip's rectangle grown by the shift on every side.
+  void AddOutline(const Texture2D& mask, const Corners& corners, const UvRect& uv,
+                  const UvRect& clip, Vec2 shift, const Color& color);
   std::size_t QuadCount() const { return VertexCount() / kVerticesPerQuad; }
   std::size_t RunCount() const { return runs_.size(); }
 
@@ -83,8 +94,11 @@ class QuadBatch {
     float u;
     float v;
     std::uint8_t rgba[4];
-    // 0: flat colour, 1: RGBA texel times colour, 2: coverage mask.
+    // 0: flat colour, 1: RGBA texel times colour, 2: coverage mask, 3: a mask's outline.
     float mode;
+    // An outline's: the mask's uv rectangle (lowest u and v, then highest) and the copies' shift.
+    float clip[4];
+    float shift[2];
   };
   struct Run {
     const Texture2D* texture;
@@ -97,8 +111,13 @@ class QuadBatch {
   void PointVertices();
   // Makes the index buffer long enough for `quads` quads.
   void IndexQuads(std::size_t quads);
+  // An outline's clip rectangle and shift; none for the other quads.
+  struct OutlineSpan {
+    std::array<float, 4> clip{};
+    Vec2 shift;
+  };
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
-            float mode);
+            float mode, const OutlineSpan& outline);
 
   ShaderProgram program_;
   SharedOrOwn<ViewUniforms> view_;

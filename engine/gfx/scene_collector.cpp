@@ -290,7 +290,7 @@ const PosedRig* SceneCollector::RigFor(Animator& animator, Walk& walk) {
   // A rig not seen last frame (switched off, just bound) starts from its target pose.
   const float step = entry.seen + 1 == frame_ ? walk.poseStep : 0.0f;
   entry.seen = frame_;
-  entry.rig->Update(PoseInput::From(animator), step);
+  entry.rig->Update(entry.input.Read(animator), step);
   return entry.rig.get();
 }
 

@@ -74,6 +74,7 @@ class SceneCollector {
   struct RigEntry {
     Ref<Component> animator;
     std::unique_ptr<PosedRig> rig;
+    PoseInputReader input;
     std::uint64_t seen = 0;
   };
   struct Walk;

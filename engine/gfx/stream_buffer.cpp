@@ -40,12 +40,19 @@ void StreamBuffer::Grow(Lane lane, std::size_t needed) {
   std::size_t capacity = lanes_[lane].capacity;
   while (capacity < needed) capacity *= 2;
   lanes_[lane].capacity = capacity;
+  // The lanes are laid out anew from the smallest room to the largest, so the largest lane's
+  // spare room (up to half of it, and most of the buffer) lies past the end of what Upload sends.
+  std::vector<Lane> order(lanes_.size());
+  for (Lane each = 0; each < order.size(); ++each) order[each] = each;
+  std::stable_sort(order.begin(), order.end(),
+                   [this](Lane a, Lane b) { return lanes_[a].capacity < lanes_[b].capacity; });
   std::vector<std::uint8_t> moved;
   std::size_t offset = 0;
-  for (Room& room : lanes_) offset += room.capacity;
+  for (const Room& room : lanes_) offset += room.capacity;
   moved.resize(offset);
   offset = 0;
-  for (Room& room : lanes_) {
+  for (const Lane each : order) {
+    Room& room = lanes_[each];
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(room.offset), room.size,
                 moved.begin() + static_cast<std::ptrdiff_t>(offset));
     room.offset = offset;
@@ -60,7 +67,7 @@ void StreamBuffer::Upload() {
   isChanged_ = false;
   std::size_t end = 0;
   for (const Room& room : lanes_) {
-    if (room.size > 0) end = room.offset + room.size;
+    if (room.size > 0) end = std::max(end, room.offset + room.size);
   }
   glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
   // A fresh store each frame: the driver need not wait for last frame's draws to finish reading.

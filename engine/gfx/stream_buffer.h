@@ -12,8 +12,8 @@ namespace eng::gl {
 // upload: in a browser each upload crosses into the page's script and costs far more than the
 // bytes it carries. Each batch writes into a lane of its own, a stretch of the buffer at a fixed
 // offset, so the vertex arrays that read it need no new pointers from frame to frame. A lane that
-// outgrows its room doubles it, which moves the lanes after it; Layout() changes then, telling
-// their batches to point their vertex arrays anew.
+// outgrows its room doubles it, and the lanes are laid out again, the largest room last; Layout()
+// changes then, telling their batches to point their vertex arrays anew.
 class StreamBuffer {
  public:
   using Lane = std::size_t;
@@ -30,7 +30,8 @@ class StreamBuffer {
   GLuint Id() const { return buffer_.Id(); }
 
   // Sends every lane's bytes when anything was written since the last upload, leaving the buffer
-  // bound as the array buffer; nothing otherwise.
+  // bound as the array buffer; nothing otherwise. What is sent ends with the last lane's bytes,
+  // not with its room.
   void Upload();
 
  private:

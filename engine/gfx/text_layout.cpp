@@ -93,4 +93,22 @@ void AddTextLine(QuadBatch& batch, GlyphAtlas& atlas, const TextLine& line, cons
     batch.Add(texture, map.Corners(quad.rect), quad.uv, color);
 }
 
+void AddTextOutline(QuadBatch& batch, GlyphAtlas& atlas, const TextLine& line,
+                    const SurfaceMap& map, const Color& color, float width) {
+  if (line.quads.empty() || width <= 0.0f) return;
+  const Texture2D& texture = atlas.Texture();
+  for (const GlyphQuad& quad : line.quads) {
+    const Vec2 size = quad.rect.Size();
+    if (size.x <= 0.0f || size.y <= 0.0f) continue;
+    // The glyph's uv per surface unit, along each side: the copies' shift in uv, and how far the
+    // grown quad's uv reaches past the glyph's.
+    const Vec2 shift{width * (quad.uv.right - quad.uv.left) / size.x,
+                     width * (quad.uv.top - quad.uv.bottom) / size.y};
+    const UiRect grown{quad.rect.min - Vec2{width, width}, quad.rect.max + Vec2{width, width}};
+    const UvRect uv{quad.uv.left - shift.x, quad.uv.top + shift.y, quad.uv.right + shift.x,
+                    quad.uv.bottom - shift.y};
+    batch.AddOutline(texture, map.Corners(grown), uv, quad.uv, shift, color);
+  }
+}
+
 }  // namespace eng::gl

@@ -64,5 +64,9 @@ TextLine LayoutTextLine(GlyphAtlas& atlas, std::string_view text, Vec2 anchor,
 // one run of the atlas texture.
 void AddTextLine(QuadBatch& batch, GlyphAtlas& atlas, const TextLine& line, const SurfaceMap& map,
                  const Color& color);
+// Queues the line's outline, `width` surface units thick: what its glyphs drawn in `color` moved
+// by `width` towards each of the eight neighbours on a square would show, one quad per glyph.
+void AddTextOutline(QuadBatch& batch, GlyphAtlas& atlas, const TextLine& line,
+                    const SurfaceMap& map, const Color& color, float width);
 
 }  // namespace eng::gl

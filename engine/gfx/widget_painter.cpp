@@ -84,24 +84,12 @@ Color Multiply(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Directions of the copies that make an outline: the eight neighbours on a square, each at the
-// full width, so diagonals are as thick as the sides.
-constexpr Vec2 kOutlineDirections[] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f},  {0.0f, -1.0f},
-                                       {1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
-
 }  // namespace
 
 void WidgetPainter::PaintOutline(const Text& text, const TextLine& line, float scale) {
   const float width = text.outlineWidth * scale;
-  if (text.outlineColor.a <= 0.0f || width <= 0.0f || line.quads.empty()) return;
-  shifted_.quads = line.quads;
-  for (const Vec2 direction : kOutlineDirections) {
-    const Vec2 offset = direction * width;
-    for (std::size_t i = 0; i < line.quads.size(); ++i) {
-      shifted_.quads[i].rect = {line.quads[i].rect.min + offset, line.quads[i].rect.max + offset};
-    }
-    AddTextLine(*batch_, *atlas_, shifted_, *map_, text.outlineColor);
-  }
+  if (text.outlineColor.a <= 0.0f || width <= 0.0f) return;
+  AddTextOutline(*batch_, *atlas_, line, *map_, text.outlineColor, width);
 }
 
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,

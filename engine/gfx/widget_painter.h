@@ -82,8 +82,6 @@ class WidgetPainter {
   Caret caret_;
   TypeKinds<Role> roles_;
   std::unordered_map<const Text*, LaidOutText> layouts_;
-  // The outline's shifted copy of a line, kept so its glyph list is not allocated per label.
-  TextLine shifted_;
 };
 
 }  // namespace eng::gl

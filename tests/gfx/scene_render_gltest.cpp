@@ -110,6 +110,13 @@ TEST_F(SceneRenderTest, BatchesSharingAStreamDrawRightAfterALaneGrows) {
   const Rgba8 blueSeen = image.At(bluePixel.x, bluePixel.y);
   EXPECT_GT(redSeen.r, redSeen.g + redSeen.b);
   EXPECT_GT(blueSeen.b, blueSeen.r + blueSeen.g);
+  // The grown (red, first) lane goes last: its spare room is not sent, only the blue room before
+  // it.
+  GLint sent = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, stream.Id());
+  glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &sent);
+  EXPECT_GT(stream.Offset(0), stream.Offset(1));
+  EXPECT_EQ(static_cast<std::size_t>(sent), stream.Offset(0) + 301 * sizeof(MeshInstance));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -283,6 +290,71 @@ TEST_F(ScreenTextTest, DrawsBrokenBytesAsReplacementMarks) {
   UiRect marks = line.bounds;
   marks.max.x = line.quads[1].rect.max.x;
   EXPECT_GT(CoverageOf(image, marks).inside, 40);
+}
+
+// An outline drawn as one quad per glyph against the same glyphs moved towards the eight
+// neighbours on a square and blended one over another: the picture must be the same but for the
+// rounding of the blends, at widths of a fraction of a pixel to several, on a world-like
+// surface turned and stretched as well as on the screen, with a see-through outline colour.
+TEST_F(ScreenTextTest, OutlineQuadsDrawWhatEightMovedCopiesWould) {
+  constexpr Vec2 kDirections[] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f},  {0.0f, -1.0f},
+                                  {1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
+  struct Case {
+    float fontSize;
+    float width;
+    Color outline;
+    SurfaceMap map;
+  };
+  const SurfaceMap turned{{40.0f, 30.0f, 0.0f}, {0.9f, 0.35f, 0.0f}, {-0.3f, 1.1f, 0.0f}};
+  const Case cases[] = {
+      {24.0f, 2.0f, {0.0f, 0.0f, 0.0f, 1.0f}, screen_},
+      {30.0f, 0.6f, {0.1f, 0.2f, 0.9f, 1.0f}, screen_},
+      {18.0f, 4.5f, {0.9f, 0.1f, 0.1f, 0.55f}, screen_},
+      {24.0f, 2.5f, {0.0f, 0.0f, 0.0f, 0.8f}, turned},
+  };
+  for (const Case& c : cases) {
+    const TextLine line =
+        LayoutTextLine(*atlas_, "Wavy Ld_Lane 1/2", {kWidth * 0.35f, kHeight * 0.4f},
+                       {c.fontSize, HorizontalAlign::kCenter, VerticalAlign::kMiddle});
+    const Color text{1.0f, 1.0f, 0.8f, 1.0f};
+    Clear(0.3f, 0.6f, 0.3f);
+    TextLine moved = line;
+    for (const Vec2 direction : kDirections) {
+      for (std::size_t i = 0; i < line.quads.size(); ++i) {
+        const Vec2 offset = direction * c.width;
+        moved.quads[i].rect = {line.quads[i].rect.min + offset, line.quads[i].rect.max + offset};
+      }
+      AddTextLine(*quads_, *atlas_, moved, c.map, c.outline);
+    }
+    AddTextLine(*quads_, *atlas_, line, c.map, text);
+    quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+    const RgbaImage copies = Context().ReadPixels();
+
+    Clear(0.3f, 0.6f, 0.3f);
+    AddTextOutline(*quads_, *atlas_, line, c.map, c.outline, c.width);
+    EXPECT_EQ(quads_->QuadCount(), line.quads.size());
+    AddTextLine(*quads_, *atlas_, line, c.map, text);
+    quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+    const RgbaImage outlined = Context().ReadPixels();
+
+    int changed = 0;
+    int worst = 0;
+    int off = 0;
+    for (int row = 0; row < kHeight; ++row) {
+      for (int column = 0; column < kWidth; ++column) {
+        const Rgba8 a = copies.At(column, row);
+        const Rgba8 b = outlined.At(column, row);
+        if (!(a == Rgba8{77, 153, 77, 255})) ++changed;
+        const int difference =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        worst = std::max(worst, difference);
+        if (difference > 6) ++off;
+      }
+    }
+    EXPECT_GT(changed, 400) << "the text and its outline show";
+    // A pixel centre right on a moved glyph's edge may fall either way.
+    EXPECT_LE(off, 3) << "font " << c.fontSize << ", width " << c.width << ", worst " << worst;
+  }
 }
 
 TEST_F(ScreenTextTest, QuadsDrawInOrderAndFlatOnesNeverBreakARun) {

@@ -16,7 +16,13 @@ EM_JS(void, CallVibrate, (int milliseconds), {
 }  // namespace
 
 void WebHaptics::Vibrate(int milliseconds) {
-  if (milliseconds > 0) CallVibrate(milliseconds);
+  if (milliseconds > 0) pendingMilliseconds_ = milliseconds;
+}
+
+void WebHaptics::Flush() {
+  if (pendingMilliseconds_ <= 0) return;
+  CallVibrate(pendingMilliseconds_);
+  pendingMilliseconds_ = 0;
 }
 
 }  // namespace eng::web

@@ -248,6 +248,29 @@ TEST_F(AnimatorTest, HandlesFollowTheirControllerAndWarnAsWritesByName) {
   EXPECT_EQ(log_.WarningCount(), 3) << logText_.str();
 }
 
+TEST_F(AnimatorTest, PeekedHandlesReadWhatTheControllerHasAndNeverWarn) {
+  Animator& animator = MakeAnimator();
+  AnimatorParameterHandle isAir("isAir", AnimatorParameterType::kBool);
+  AnimatorParameterHandle boost("BoostSpeed", AnimatorParameterType::kBool);
+  AnimatorParameterHandle trickAsFlag("Trick", AnimatorParameterType::kBool);
+  animator.SetBool("isAir", true);
+  animator.SetInteger("Trick", 1);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(animator.PeekBool(isAir));
+    EXPECT_FALSE(animator.PeekBool(boost)) << "missing";
+    EXPECT_FALSE(animator.PeekBool(trickAsFlag)) << "an int, not a bool";
+  }
+  // A controller that has the missing one, and the found one elsewhere: both follow it.
+  animator.SetController(Parse(R"({"parameters": [{"name": "BoostSpeed", "type": "bool"},
+      {"name": "isAir", "type": "bool"}], "states": [{"name": "Idle"}]})"));
+  animator.SetBool("BoostSpeed", true);
+  EXPECT_TRUE(animator.PeekBool(boost));
+  EXPECT_FALSE(animator.PeekBool(isAir));
+  animator.SetController(nullptr);
+  EXPECT_FALSE(animator.PeekBool(boost));
+  EXPECT_EQ(log_.WarningCount(), 0) << logText_.str();
+}
+
 TEST_F(AnimatorTest, ConditionOperatorsCompareByType) {
   struct Case {
     const char* type;
