@@ -209,6 +209,8 @@ struct PhysicsWorld::StepScratch {
   // Per body, its moving colliders: bodyProxies[bodyFirst[i], bodyFirst[i + 1]).
   std::vector<int> bodyFirst;
   std::vector<int> bodyProxies;
+  // Room for filling bodyProxies: where each body's next collider goes.
+  std::vector<int> bodyFill;
   std::vector<Pair> pairs;
   std::vector<int> solved;
   // One collider's broad-phase partners in one set, in index order.
