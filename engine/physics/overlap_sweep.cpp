@@ -38,6 +38,8 @@ void OverlapSweep::Sort() {
   const std::size_t budget = 4 * entries_.size() + 64;
   std::size_t moves = 0;
   for (std::size_t i = 1; i < entries_.size(); ++i) {
+    // Most boxes stay behind the one before them.
+    if (!before(entries_[i], entries_[i - 1])) continue;
     const Entry moving = entries_[i];
     std::size_t at = i;
     for (; at > 0 && before(moving, entries_[at - 1]) && moves <= budget; --at, ++moves) {

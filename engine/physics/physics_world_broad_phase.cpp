@@ -59,7 +59,8 @@ void PhysicsWorld::GatherShapes(float dt) {
   }
   for (std::size_t b = 1; b < s.bodyFirst.size(); ++b) s.bodyFirst[b] += s.bodyFirst[b - 1];
   s.bodyProxies.resize(static_cast<std::size_t>(live));
-  std::vector<int> fill(s.bodyFirst.begin(), s.bodyFirst.end() - 1);
+  std::vector<int>& fill = s.bodyFill;
+  fill.assign(s.bodyFirst.begin(), s.bodyFirst.end() - 1);
   for (std::size_t i = 0; i < count; ++i) {
     if (s.proxyBody[i] < 0) continue;
     s.bodyProxies[static_cast<std::size_t>(fill[static_cast<std::size_t>(s.proxyBody[i])]++)] =

@@ -210,6 +210,8 @@ struct PhysicsWorld::StepScratch {
   // Per body, its moving colliders: bodyProxies[bodyFirst[i], bodyFirst[i + 1]).
   std::vector<int> bodyFirst;
   std::vector<int> bodyProxies;
+  // Room for filling bodyProxies: where each body's next collider goes.
+  std::vector<int> bodyFill;
   std::vector<Pair> pairs;
   std::vector<int> solved;
   // One collider's broad-phase partners in one set, in index order.
@@ -271,7 +273,13 @@ struct PhysicsWorld::StepScratch {
   const Motion& MotionOf(int proxy) const {
     return motions[static_cast<std::size_t>(proxyBody[static_cast<std::size_t>(proxy)])];
   }
-  bool ContactStillHolds(const Pair& pair);
+  bool ContactStillHolds(const Pair& pair) const {
+    // Solved pairs hold no fast body, and only the position pass moves the others after it: a
+    // contact it measured with neither body pushed since is the contact at the end of the step.
+    if (pair.kind != physics_internal::PairKind::kSolved || pair.contactPush < 0) return false;
+    if (MotionOf(pair.a).lastPush > pair.contactPush) return false;
+    return pair.bStatic || MotionOf(pair.b).lastPush <= pair.contactPush;
+  }
   // The contact of moving collider `a` (registration `id`, at `shape`) with static `b` (at
   // `other`), from the memo when neither has changed since it was measured.
   ShapeContact ContactWithStatic(std::vector<StaticContactMemo>& memos, int a, std::uint32_t id,

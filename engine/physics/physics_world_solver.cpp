@@ -101,14 +101,6 @@ void PhysicsWorld::SolveVelocities(float dt) {
   }
 }
 
-bool PhysicsWorld::StepScratch::ContactStillHolds(const Pair& pair) {
-  // Solved pairs hold no fast body, and only the position pass moves the others after it: a
-  // contact it measured with neither body pushed since is the contact at the end of the step.
-  if (pair.kind != PairKind::kSolved || pair.contactPush < 0) return false;
-  if (MotionOf(pair.a).lastPush > pair.contactPush) return false;
-  return pair.bStatic || MotionOf(pair.b).lastPush <= pair.contactPush;
-}
-
 bool PhysicsWorld::StepScratch::ContactUnmoved(const Pair& pair, bool firstIteration) {
   if (!firstIteration) return ContactStillHolds(pair);
   const auto atOrigin = [](const Motion& motion) {
