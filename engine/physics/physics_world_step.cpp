@@ -18,8 +18,7 @@ void PhysicsWorld::SimulationStep(float dt) {
   if (!(dt > 0.0f)) return;
   ++stepCount_;
   RefreshLayerFilters();
-  // A static collider changed in place (resized, its pose the same) needs the full refresh too.
-  RefreshStatics(staticTreeStale_);
+  RefreshStatics(false);
   // Removed entries go when the moving tree is due for a rebuild anyway.
   if (MovingTreeDue()) CompactMovingSet();
   GatherBodies(dt);
