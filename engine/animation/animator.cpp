@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -192,30 +193,23 @@ bool Animator::StateFinished() const {
 }
 
 Animator::Check Animator::CheckFor(const AnimatorCondition& condition) {
-  using Op = AnimatorCondition::Op;
   using Code = Check::Code;
+  using Op = AnimatorCondition::Op;
+  // The codes run through the value's types in the variant's order, each with the four
+  // operations in their own order.
+  static_assert(static_cast<int>(Op::kEquals) == 0 && static_cast<int>(Op::kLess) == 3);
+  static_assert(std::is_same_v<std::variant_alternative_t<0, AnimatorValue>, bool> &&
+                std::is_same_v<std::variant_alternative_t<1, AnimatorValue>, int> &&
+                std::is_same_v<std::variant_alternative_t<2, AnimatorValue>, float>);
+  static_assert(static_cast<int>(Code::kIntEquals) == 4 &&
+                static_cast<int>(Code::kFloatLess) == 11);
   Check check;
   check.parameter = condition.parameter;
-  if (const auto* wanted = std::get_if<bool>(&condition.value)) {
-    check.wantedBool = *wanted;
-    check.code = condition.op == Op::kEquals      ? Code::kBoolEquals
-                 : condition.op == Op::kNotEquals ? Code::kBoolNotEquals
-                 : condition.op == Op::kGreater   ? Code::kBoolGreater
-                                                  : Code::kBoolLess;
-  } else if (const auto* wanted = std::get_if<int>(&condition.value)) {
-    check.wantedInt = *wanted;
-    check.code = condition.op == Op::kEquals      ? Code::kIntEquals
-                 : condition.op == Op::kNotEquals ? Code::kIntNotEquals
-                 : condition.op == Op::kGreater   ? Code::kIntGreater
-                                                  : Code::kIntLess;
-  } else {
-    check.wantedFloat = std::get<float>(condition.value);
-    check.code = condition.op == Op::kEquals      ? Code::kFloatEquals
-                 : condition.op == Op::kNotEquals ? Code::kFloatNotEquals
-                 : condition.op == Op::kGreater   ? Code::kFloatGreater
-                                                  : Code::kFloatLess;
-  }
   check.type = condition.value.index();
+  check.code = static_cast<Code>(4 * check.type + static_cast<std::size_t>(condition.op));
+  if (const auto* wanted = std::get_if<bool>(&condition.value)) check.wantedBool = *wanted;
+  if (const auto* wanted = std::get_if<int>(&condition.value)) check.wantedInt = *wanted;
+  if (const auto* wanted = std::get_if<float>(&condition.value)) check.wantedFloat = *wanted;
   return check;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -106,10 +107,23 @@ T& GameObject::AddComponent(Args&&... args) {
   return added;
 }
 
+namespace detail {
+// dynamic_cast<T*>, with a shortcut for a component that is exactly a T: the search of the type
+// tree is the bulk of a lookup that succeeds. The type records are compared by address, which a
+// type shared across libraries may not have in common; such a component takes the search.
+template <typename T>
+T* CastComponent(Component* component) {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>) {
+    if (&typeid(*component) == &typeid(T)) return static_cast<T*>(component);
+  }
+  return dynamic_cast<T*>(component);
+}
+}  // namespace detail
+
 template <typename T>
 T* GameObject::GetComponent() const {
   for (const auto& component : components_) {
-    if (auto* match = dynamic_cast<T*>(component.get())) return match;
+    if (auto* match = detail::CastComponent<T>(component.get())) return match;
   }
   return nullptr;
 }
@@ -135,7 +149,7 @@ template <typename T>
 void GameObject::CollectComponents(std::vector<T*>& found, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& component : components_) {
-    if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+    if (auto* match = detail::CastComponent<T>(component.get())) found.push_back(match);
   }
   for (int i = 0; i < transform_.ChildCount(); ++i) {
     transform_.Child(i)->Owner().CollectComponents(found, includeInactive);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -81,6 +83,29 @@ TEST_F(FindTest, ComponentLookupsByKindAndInterface) {
   ASSERT_NE(shootable, nullptr);
   EXPECT_EQ(shootable->Health(), 100);
   EXPECT_EQ(kills_->GetComponentInChildren<Marker>(), nullptr) << "inactive objects are skipped";
+}
+
+// The component part sits behind another base, so a cast must move the pointer.
+class Armed : public IShootable, public ComponentOf<Armed> {
+ public:
+  int Health() const override { return 5; }
+};
+class HeavyTarget : public ComponentOf<HeavyTarget, Target> {};
+
+TEST(ComponentLookup, ExactDerivedAndInterfaceLookupsAgreeWithTheCast) {
+  World world;
+  GameObject& object = world.CreateObject("Mixed");
+  Target& plain = object.AddComponent<Target>();
+  HeavyTarget& heavy = object.AddComponent<HeavyTarget>();
+  Armed& armed = object.AddComponent<Armed>();
+  EXPECT_EQ(object.GetComponent<Target>(), &plain);
+  EXPECT_EQ(object.GetComponent<HeavyTarget>(), &heavy) << "a derived type is not its base";
+  EXPECT_EQ(object.GetComponent<Armed>(), &armed);
+  EXPECT_EQ(object.GetComponent<IShootable>(), static_cast<IShootable*>(&plain));
+  EXPECT_EQ(object.GetComponentsInChildren<Target>(),
+            (std::vector<Target*>{&plain, static_cast<Target*>(&heavy)}));
+  EXPECT_EQ(object.GetComponentsInChildren<Armed>(), (std::vector<Armed*>{&armed}));
+  EXPECT_EQ(object.GetComponent<Marker>(), nullptr);
 }
 
 TEST_F(FindTest, ChildrenByIndexAndReparentingKeepsWorldPose) {
