@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "engine/physics/physics.h"
@@ -35,6 +36,9 @@ constexpr float kRayLength = 100.0f;
 constexpr float kSweepLength = 5.0f;
 constexpr float kSweepRadius = 0.5f;
 constexpr int kQueryBatch = 1024;
+// Each pass casts the next of this many batches, so that no cast comes again before the queries'
+// memo of recent casts has forgotten it: the figures are those of new casts.
+constexpr int kQueryBatches = 8;
 
 struct BoxPlan {
   Vec3 center;
@@ -121,6 +125,13 @@ std::vector<Launch> SweepStarts(int count) {
     sweeps.push_back({{place(random), 1.0f, place(random)}, heading});
   }
   return sweeps;
+}
+
+// The batch of queries a benchmark pass casts.
+template <typename Query>
+std::span<const Query> BatchOf(const std::vector<Query>& all, int pass) {
+  const std::size_t first = static_cast<std::size_t>(pass % kQueryBatches) * kQueryBatch;
+  return std::span<const Query>(all).subspan(first, kQueryBatch);
 }
 
 // Hands out launches in the same order to both engines.
@@ -330,7 +341,7 @@ constexpr int kWarmUpSteps = 30;
 
 void BM_ArenaRay(benchmark::State& state) {
   const Arena arena = MakeArena(kStandardCapsules, kStandardSpheres);
-  const std::vector<Vec3> origins = RayOrigins(kQueryBatch);
+  const std::vector<Vec3> allOrigins = RayOrigins(kQueryBatch * kQueryBatches);
   OurArena ours(arena);
   for (int i = 0; i < kWarmUpSteps; ++i) ours.Step();
   double oursTime = 0.0;
@@ -340,7 +351,9 @@ void BM_ArenaRay(benchmark::State& state) {
   BulletArena bullet(arena);
   for (int i = 0; i < kWarmUpSteps; ++i) bullet.Step();
 #endif
+  int pass = 0;
   for (auto _ : state) {
+    const std::span<const Vec3> origins = BatchOf(allOrigins, pass++);
     oursTime += ElapsedNanoseconds([&] {
       for (const Vec3& origin : origins) {
         RaycastHit hit;
@@ -360,6 +373,7 @@ void BM_ArenaRay(benchmark::State& state) {
   }
   Report(state, "ns", oursTime / rays, bulletTime / rays);
   // How far floor hits land from the floor's top (y = 0), in centimetres.
+  const std::span<const Vec3> origins = BatchOf(allOrigins, 0);
   double oursWorst = 0.0;
   for (const Vec3& origin : origins) {
     RaycastHit hit;
@@ -384,7 +398,7 @@ BENCHMARK(BM_ArenaRay)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaSphereCast(benchmark::State& state) {
   const Arena arena = MakeArena(kStandardCapsules, kStandardSpheres);
-  const std::vector<Launch> sweeps = SweepStarts(kQueryBatch);
+  const std::vector<Launch> allSweeps = SweepStarts(kQueryBatch * kQueryBatches);
   OurArena ours(arena);
   for (int i = 0; i < kWarmUpSteps; ++i) ours.Step();
   double oursTime = 0.0;
@@ -394,7 +408,9 @@ void BM_ArenaSphereCast(benchmark::State& state) {
   BulletArena bullet(arena);
   for (int i = 0; i < kWarmUpSteps; ++i) bullet.Step();
 #endif
+  int pass = 0;
   for (auto _ : state) {
+    const std::span<const Launch> sweeps = BatchOf(allSweeps, pass++);
     oursTime += ElapsedNanoseconds([&] {
       for (const Launch& sweep : sweeps) {
         RaycastHit hit;
@@ -413,6 +429,7 @@ void BM_ArenaSphereCast(benchmark::State& state) {
   }
   Report(state, "ns", oursTime / casts, bulletTime / casts);
   int hits = 0;
+  const std::span<const Launch> sweeps = BatchOf(allSweeps, 0);
   for (const Launch& sweep : sweeps) {
     RaycastHit hit;
     hits += ours.Sweep(sweep, hit) ? 1 : 0;
@@ -464,14 +481,17 @@ BENCHMARK(BM_ScalingStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMic
 void BM_ScalingQueries(benchmark::State& state) {
   const auto bodies = static_cast<int>(state.range(0));
   const Arena arena = MakeArena(bodies / 10, bodies - bodies / 10);
-  const std::vector<Vec3> origins = RayOrigins(kQueryBatch);
-  const std::vector<Launch> sweeps = SweepStarts(kQueryBatch);
+  const std::vector<Vec3> allOrigins = RayOrigins(kQueryBatch * kQueryBatches);
+  const std::vector<Launch> allSweeps = SweepStarts(kQueryBatch * kQueryBatches);
   OurArena ours(arena);
   for (int i = 0; i < kWarmUpSteps; ++i) ours.Step();
   double rayTime = 0.0;
   double sweepTime = 0.0;
   double batches = 0.0;
+  int pass = 0;
   for (auto _ : state) {
+    const std::span<const Vec3> origins = BatchOf(allOrigins, pass);
+    const std::span<const Launch> sweeps = BatchOf(allSweeps, pass++);
     rayTime += ElapsedNanoseconds([&] {
       for (const Vec3& origin : origins) {
         RaycastHit hit;
