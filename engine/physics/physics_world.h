@@ -9,6 +9,7 @@
 #include "engine/core/vec3.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/proxy_set.h"
+#include "engine/physics/query_memo.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/world_shape.h"
 #include "engine/scene/world_module.h"
@@ -83,6 +84,10 @@ class PhysicsWorld : public WorldModule {
   // `direction` for at most maxDistance.
   bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                   float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultQueryMask);
+  // A ray or sphere cast asked again with the same bits takes what the static colliders gave it
+  // from memory while they have not changed; off, every cast walks both trees (for checking
+  // that the two ways agree).
+  void SetMemoizeQueries(bool memoize) { memoizeQueries_ = memoize; }
   // Every collider that overlaps or touches the sphere.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                        std::uint32_t layerMask = kDefaultQueryMask);
@@ -123,6 +128,8 @@ class PhysicsWorld : public WorldModule {
   template <typename StrikeShape>
   bool CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
                  float maxDistance, std::uint32_t layerMask, StrikeShape&& strikeShape);
+  // Fills `hit` from where a cast's walk ended; false if it found nothing.
+  static bool ReportFound(const QueryMemo::Found& found, RaycastHit& hit);
   // Brings the trees and the moving shapes up to date for a query.
   void PrepareQueries(Bvh::Filter wanted = Bvh::kEveryItem);
   void RefreshStatics(bool force);
@@ -198,6 +205,8 @@ class PhysicsWorld : public WorldModule {
   // Pairs touching at the end of the last step, as sorted keys of their collider ids.
   std::vector<std::uint64_t> touching_;
   std::unique_ptr<StepScratch> scratch_;
+  QueryMemo memo_;
+  bool memoizeQueries_ = true;
 };
 
 }  // namespace eng

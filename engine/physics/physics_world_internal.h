@@ -40,9 +40,10 @@ inline constexpr float kFastSkipFraction = 0.25f;
 // The moving set's tree, which only the queries read, is refitted between rebuilds; it is rebuilt
 // after this many steps, or when more than one entry in this many was added or removed since.
 // The looseness below is what mostly calls for a rebuild: a tree refitted as a crowd stays
-// together serves the queries as well as a new one.
+// together serves the queries as well as a new one. Bullets come and go all the time, and the
+// queries step over a short untreed tail and a few empty slots for less than rebuilds cost.
 inline constexpr int kRefitSteps = 32;
-inline constexpr int kRebuildChangeShare = 8;
+inline constexpr int kRebuildChangeShare = 4;
 // ... or when a refit has grown its inner boxes by this much: bodies teleported or scattered.
 inline constexpr float kMaxLooseness = 1.3f;
 

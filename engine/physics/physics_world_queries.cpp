@@ -24,7 +24,9 @@ Vec3 UnitOf(const Vec3& direction) {
 // --- Queries ---
 
 void PhysicsWorld::RefreshStatics(bool force) {
-  bool changed = force || statics_.Changed();
+  // A collider's own change (its size, its trigger flag) already wrote the proxy's shape; the tree
+  // must still follow it, even when the step's refresh comes before the next query's.
+  bool changed = force || staticTreeStale_ || statics_.Changed();
   CompactSet(statics_);
   for (int i = 0; i < statics_.Size(); ++i) {
     ColliderProxy& proxy = statics_[i];
@@ -117,31 +119,46 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
   const bool seeTriggers = settings_.queriesHitTriggers;
   const Bvh::Filter wanted = ProxySet::Wanted(layerMask, seeTriggers ? layerMask : 0);
   PrepareQueries(wanted);
-  const ColliderProxy* found = nullptr;
-  ShapeHit foundHit;
+  const Bvh::WideSlabs slabs(origin, unit, inflate);
+  QueryMemo::Found found;
+  found.limit = maxDistance;
   const auto test = [&](const ColliderProxy& proxy, float& limit) {
     if (proxy.trigger && !seeTriggers) return;
     if (!InMask(layerMask, proxy.Layer())) return;
     ShapeHit shapeHit;
     if (strikeShape(proxy.shape, limit, shapeHit)) {
       limit = shapeHit.distance;
-      found = &proxy;
-      foundHit = shapeHit;
+      found.proxy = &proxy;
+      found.hit = shapeHit;
     }
   };
-  float limit = maxDistance;
-  const Bvh::WideSlabs slabs(origin, unit, inflate);
-  statics_.CastRay(slabs, limit, wanted,
-                   [&](int index, float& bound) { test(statics_[index], bound); });
-  dynamics_.CastRay(slabs, limit, wanted,
+  QueryMemo::Entry* memo = nullptr;
+  if (memoizeQueries_) {
+    memo = &memo_.SlotFor(
+        QueryMemo::Key::Of(origin, unit, inflate, maxDistance, layerMask, seeTriggers));
+  }
+  if (memo != nullptr && memo->Holds(statics_.Changes())) {
+    found = memo->afterStatics;
+  } else {
+    statics_.CastRay(slabs, found.limit, wanted,
+                     [&](int index, float& bound) { test(statics_[index], bound); });
+    if (memo != nullptr) memo->Keep(statics_.Changes(), found);
+  }
+  // The moving set changes at every step and whenever the game moves a body, so its part is
+  // walked every time.
+  dynamics_.CastRay(slabs, found.limit, wanted,
                     [&](int index, float& bound) { test(dynamics_[index], bound); });
-  if (found == nullptr) return false;
-  hit.point = foundHit.point;
-  hit.normal = foundHit.normal;
-  hit.distance = foundHit.distance;
-  hit.collider = found->collider;
-  hit.gameObject = found->object;
-  hit.rigidbody = found->body;
+  return ReportFound(found, hit);
+}
+
+bool PhysicsWorld::ReportFound(const QueryMemo::Found& found, RaycastHit& hit) {
+  if (found.proxy == nullptr) return false;
+  hit.point = found.hit.point;
+  hit.normal = found.hit.normal;
+  hit.distance = found.hit.distance;
+  hit.collider = found.proxy->collider;
+  hit.gameObject = found.proxy->object;
+  hit.rigidbody = found.proxy->body;
   return true;
 }
 

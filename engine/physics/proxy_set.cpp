@@ -2,12 +2,6 @@
 
 namespace eng {
 
-Bvh::Filter ProxySet::FilterOf(const ColliderProxy& proxy) {
-  if (!proxy.Live()) return 0;
-  const Bvh::Filter bit = Bvh::Filter{1} << proxy.Layer();
-  return proxy.trigger ? bit << 32 : bit;
-}
-
 int ProxySet::Add(const ColliderProxy& proxy) {
   ++changes_;
   items_.push_back(proxy);

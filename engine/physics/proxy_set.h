@@ -18,7 +18,13 @@ namespace eng {
 // removed entry none, so a walk for some layers skips the subtrees that hold only others.
 class ProxySet {
  public:
-  static Bvh::Filter FilterOf(const ColliderProxy& proxy);
+  // In the header: every refit, every query's untreed tail and every read of the moving shapes
+  // asks it of each entry, and a call would cost more than the answer.
+  static Bvh::Filter FilterOf(const ColliderProxy& proxy) {
+    if (!proxy.Live()) return 0;
+    const Bvh::Filter bit = Bvh::Filter{1} << proxy.Layer();
+    return proxy.trigger ? bit << 32 : bit;
+  }
   // What a walk for solid colliders on `solidLayers` and triggers on `triggerLayers` matches.
   static constexpr Bvh::Filter Wanted(std::uint32_t solidLayers, std::uint32_t triggerLayers) {
     return Bvh::Filter{solidLayers} | (Bvh::Filter{triggerLayers} << 32);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -169,6 +173,20 @@ TEST(PhysicsQueries, ARestingSensorTurnedSolidIsSeenAtOnce) {
   EXPECT_EQ(hit.gameObject, &wall);
 }
 
+// The step's refresh of the static set may come before any query: a collider grown just before
+// it must still be found where it now reaches.
+TEST(PhysicsQueries, AStaticColliderGrownJustBeforeAStepIsFoundAtItsNewSize) {
+  PhysicsScene scene;
+  GameObject& wall = scene.StaticBox("Wall", {0, 0, 10}, {1, 1, 1});
+  RaycastHit hit;
+  const Vec3 origin{3, 0, 0};
+  EXPECT_FALSE(scene.physics.Raycast(origin, Vec3::Forward(), hit));
+  wall.GetComponent<BoxCollider>()->SetSize({10, 1, 1});
+  scene.Frames(2);
+  ASSERT_TRUE(scene.physics.Raycast(origin, Vec3::Forward(), hit));
+  EXPECT_EQ(hit.gameObject, &wall);
+}
+
 TEST(PhysicsQueries, SeeBodiesWhereTheGameMovedThemAndShapesAsTheyAreNow) {
   PhysicsScene scene;
   GameObject& rocket = scene.Object("Rocket", {0, 0, 5}, nullptr, 0);
@@ -326,6 +344,146 @@ TEST(PhysicsQueries, QueriesAgreeWithEveryShapeWhileBodiesComeAndGo) {
       std::sort(expected.begin(), expected.end());
       ASSERT_EQ(found, expected) << "frame " << frame << ", query " << q;
     }
+  }
+}
+
+// Casts asked again with the same bits take the static set's part from memory. Against every
+// kind of change a game makes between and within frames, each repeated cast must give, to the
+// bit, what a walk of both trees gives.
+TEST(PhysicsQueries, RepeatedCastsMatchFreshOnesBitForBitWhateverChanges) {
+  PhysicsScene scene;
+  std::mt19937 random(5);
+  const auto uniform = [&random](float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+  };
+  const auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  const auto somewhere = [&]() { return Vec3{uniform(-6, 6), uniform(-1, 3), uniform(-6, 6)}; };
+  std::vector<Ref<GameObject>> statics;
+  std::vector<Ref<GameObject>> bodies;
+  const auto addStatic = [&]() {
+    GameObject& object =
+        random() % 2 == 0 ? scene.StaticBox("Box", somewhere(), {uniform(0.5f, 4), 1, 2},
+                                            {0, uniform(0, 90), 0}, static_cast<int>(pick(3)))
+                          : scene.Object("Ball", somewhere(), nullptr, static_cast<int>(pick(3)));
+    if (object.GetComponent<Collider>() == nullptr) {
+      object.AddComponent<SphereCollider>().SetRadius(uniform(0.3f, 1.5f));
+    }
+    object.GetComponent<Collider>()->SetTrigger(random() % 5 == 0);
+    statics.push_back(object.GetRef());
+  };
+  const auto addBody = [&]() {
+    GameObject& object = scene.Object("Body", somewhere(), nullptr, static_cast<int>(pick(3)));
+    scene.Body(object, 1.0f, false).SetVelocity({uniform(-3, 3), 0, uniform(-3, 3)});
+    object.AddComponent<SphereCollider>().SetRadius(0.5f);
+    bodies.push_back(object.GetRef());
+  };
+  scene.Floor();
+  for (int i = 0; i < 14; ++i) addStatic();
+  for (int i = 0; i < 4; ++i) addBody();
+
+  // The same casts over and over, as fighters make them: rays and sweeps, masks of one layer,
+  // of some and of all.
+  struct Cast {
+    Vec3 origin;
+    Vec3 direction;
+    float radius;
+    float length;
+    std::uint32_t mask;
+  };
+  std::vector<Cast> casts;
+  for (int i = 0; i < 24; ++i) {
+    const Vec3 direction =
+        i % 3 == 0 ? Vec3::Down() : Vec3{uniform(-1, 1), uniform(-1, 0.2f), uniform(-1, 1)};
+    const std::array<std::uint32_t, 3> masks = {kDefaultQueryMask, 1u << (i % 3), 0b101u};
+    casts.push_back({somewhere() + Vec3{0, 2, 0}, direction, i % 4 == 0 ? 0.4f : 0.0f,
+                     i % 2 == 0 ? 100.0f : 6.0f, masks[static_cast<std::size_t>(i % 3)]});
+  }
+  struct Answer {
+    bool found = false;
+    RaycastHit hit;
+  };
+  const auto cast = [&](const Cast& c) {
+    Answer answer;
+    answer.found = c.radius > 0.0f
+                       ? scene.physics.SphereCast(c.origin, c.radius, c.direction, answer.hit,
+                                                  c.length, c.mask)
+                       : scene.physics.Raycast(c.origin, c.direction, answer.hit, c.length, c.mask);
+    return answer;
+  };
+  const auto bits = [](const Vec3& v) {
+    return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x),
+                                        std::bit_cast<std::uint32_t>(v.y),
+                                        std::bit_cast<std::uint32_t>(v.z)};
+  };
+  int round = 0;
+  const auto castAll = [&]() {
+    ++round;
+    for (std::size_t i = 0; i < casts.size(); ++i) {
+      const Answer remembered = cast(casts[i]);
+      scene.physics.SetMemoizeQueries(false);
+      const Answer fresh = cast(casts[i]);
+      scene.physics.SetMemoizeQueries(true);
+      ASSERT_EQ(remembered.found, fresh.found) << "round " << round << ", cast " << i;
+      if (!fresh.found) continue;
+      EXPECT_EQ(bits(remembered.hit.point), bits(fresh.hit.point)) << "round " << round;
+      EXPECT_EQ(bits(remembered.hit.normal), bits(fresh.hit.normal)) << "round " << round;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(remembered.hit.distance),
+                std::bit_cast<std::uint32_t>(fresh.hit.distance))
+          << "round " << round;
+      ASSERT_EQ(remembered.hit.collider, fresh.hit.collider) << "round " << round << ", cast " << i;
+      EXPECT_EQ(remembered.hit.gameObject, fresh.hit.gameObject);
+      EXPECT_EQ(remembered.hit.rigidbody, fresh.hit.rigidbody);
+    }
+  };
+
+  const auto anyStatic = [&]() -> GameObject& { return *statics[pick(statics.size())].Get(); };
+  const std::vector<std::function<void()>> changes = {
+      [&]() { anyStatic().GetTransform().SetLocalPosition(somewhere()); },
+      [&]() {
+        anyStatic().GetTransform().SetLocalEulerAngles({0, uniform(0, 90), 0});
+      },
+      [&]() { addStatic(); },
+      [&]() {
+        const std::size_t at = pick(statics.size());
+        scene.world.Remove(*statics[at].Get());
+        statics.erase(statics.begin() + static_cast<std::ptrdiff_t>(at));
+      },
+      [&]() {
+        Collider& collider = *anyStatic().GetComponent<Collider>();
+        collider.SetEnabled(!collider.Enabled());
+      },
+      [&]() {
+        GameObject& object = anyStatic();
+        object.SetActive(!object.ActiveSelf());
+      },
+      [&]() { anyStatic().SetLayer(static_cast<int>(pick(3))); },
+      [&]() {
+        Collider& collider = *anyStatic().GetComponent<Collider>();
+        collider.SetTrigger(!collider.IsTrigger());
+      },
+      [&]() {
+        if (auto* box = anyStatic().GetComponent<BoxCollider>()) box->SetSize({3, 2, 3});
+      },
+      [&]() { scene.physics.SetQueriesHitTriggers(!scene.physics.QueriesHitTriggers()); },
+      [&]() { bodies[pick(bodies.size())].Get()->GetTransform().SetLocalPosition(somewhere()); },
+      [&]() { bodies[pick(bodies.size())].Get()->SetLayer(static_cast<int>(pick(3))); },
+      [&]() {
+        // A static collider joins a body, and leaves the static set for the moving one.
+        GameObject& object = anyStatic();
+        if (object.GetComponent<Rigidbody>() == nullptr) scene.Body(object, 1.0f, false);
+      },
+  };
+  for (int frame = 0; frame < 600; ++frame) {
+    castAll();
+    // Within the frame too: what the next casts see changes at once.
+    changes[pick(changes.size())]();
+    castAll();
+    if (statics.size() < 6) addStatic();
+    // Some frames change nothing, so that the casts are answered from memory.
+    if (frame % 3 != 0) changes[pick(changes.size())]();
+    scene.Frames(1);
   }
 }
 
