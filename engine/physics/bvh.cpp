@@ -72,15 +72,21 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
 float Bvh::Looseness() const { return builtArea_ > 0.0f ? area_ / builtArea_ : 1.0f; }
 
 Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds) {
-  bounds = Aabb::Empty();
+  const int count = end - begin;
+  if (count <= kLeafSize) {
+    bounds = Aabb::Empty();
+    for (int i = begin; i < end; ++i) {
+      bounds = Aabb::Union(
+          bounds, input.boxes[static_cast<std::size_t>(items_[static_cast<std::size_t>(i)])]);
+    }
+    return {begin, count};
+  }
   Aabb centerBounds = Aabb::Empty();
   for (int i = begin; i < end; ++i) {
-    const auto item = static_cast<std::size_t>(items_[static_cast<std::size_t>(i)]);
-    bounds = Aabb::Union(bounds, input.boxes[item]);
-    centerBounds = Aabb::Union(centerBounds, {input.centers[item], input.centers[item]});
+    const Vec3& center =
+        input.centers[static_cast<std::size_t>(items_[static_cast<std::size_t>(i)])];
+    centerBounds = {Vec3::Min(centerBounds.min, center), Vec3::Max(centerBounds.max, center)};
   }
-  const int count = end - begin;
-  if (count <= kLeafSize) return {begin, count};
 
   int middle = -1;
   if (input.splitting == Splitting::kSurfaceArea && depth < kMaxSahDepth) {
@@ -111,6 +117,9 @@ Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bo
   node.box[1] = rightBox;
   node.child[0] = left;
   node.child[1] = right;
+  // The union of the halves, not a fold over every item at every level: std::min keeps the
+  // earlier of equal bounds and never takes a NaN, so both give the same bits.
+  bounds = Aabb::Union(leftBox, rightBox);
   return {index, 0};
 }
 
