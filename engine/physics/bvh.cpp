@@ -227,6 +227,26 @@ void Bvh::Node::SetBox(int slot, const Aabb& box) {
   maxZ[slot] = box.max.z;
 }
 
+void Bvh::SetUnion(Node& node, int slot, const Aabb& a, const Aabb& b) {
+#if defined(__SSE2__)
+  // Aabb::Union four lanes at a time: min_ps(b, a) and max_ps(b, a) give a on ties and on NaN,
+  // as std::min(a, b) and std::max(a, b) do, so the bits are the same.
+  static_assert(sizeof(Aabb) == 6 * sizeof(float), "the loads read an Aabb as six floats");
+  alignas(16) float least[4];  // min x, y, z; the last lane is max.x, unused
+  alignas(16) float most[4];   // min.z, unused; max x, y, z
+  _mm_store_ps(least, _mm_min_ps(_mm_loadu_ps(&b.min.x), _mm_loadu_ps(&a.min.x)));
+  _mm_store_ps(most, _mm_max_ps(_mm_loadu_ps(&b.min.z), _mm_loadu_ps(&a.min.z)));
+  node.minX[slot] = least[0];
+  node.minY[slot] = least[1];
+  node.minZ[slot] = least[2];
+  node.maxX[slot] = most[1];
+  node.maxY[slot] = most[2];
+  node.maxZ[slot] = most[3];
+#else
+  node.SetBox(slot, Aabb::Union(a, b));
+#endif
+}
+
 Aabb Bvh::Node::BoxOf(int slot) const {
   return {{minX[slot], minY[slot], minZ[slot]}, {maxX[slot], maxY[slot], maxZ[slot]}};
 }
@@ -290,7 +310,7 @@ void Bvh::RefitNodes() {
     const auto first = static_cast<std::size_t>(leaf.first);
     const auto second = static_cast<std::size_t>(leaf.second);
     const auto node = static_cast<std::size_t>(leaf.node);
-    nodes_[node].SetBox(leaf.slot, Aabb::Union(itemBoxes_[first], itemBoxes_[second]));
+    SetUnion(nodes_[node], leaf.slot, itemBoxes_[first], itemBoxes_[second]);
     nodeFilters_[node].filter[leaf.slot] = itemFilters_[first] | itemFilters_[second];
   }
   float area = 0.0f;
