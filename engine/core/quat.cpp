@@ -110,6 +110,9 @@ Quat Quat::FromToRotation(const Vec3& from, const Vec3& to) {
   if (a.SqrLength() == 0.0f || b.SqrLength() == 0.0f) return Identity();
   const Arc arc = ShortestArc(a, b);
   const Vec3 axis = Vec3::Cross(a, arc.side);
+  // Directions that already agree are the common case (a fighter on level ground); sin(0) is
+  // +0 and cos(0) is 1 exactly, so they need neither call.
+  if (arc.radians == 0.0f) return {axis.x * 0.0f, axis.y * 0.0f, axis.z * 0.0f, 1.0f};
   const float half = arc.radians * 0.5f;
   const float s = std::sin(half);
   return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};

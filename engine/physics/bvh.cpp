@@ -72,15 +72,21 @@ void Bvh::Build(const std::vector<Aabb>& boxes, const std::vector<Filter>& filte
 float Bvh::Looseness() const { return builtArea_ > 0.0f ? area_ / builtArea_ : 1.0f; }
 
 Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bounds) {
-  bounds = Aabb::Empty();
+  const int count = end - begin;
+  if (count <= kLeafSize) {
+    bounds = Aabb::Empty();
+    for (int i = begin; i < end; ++i) {
+      bounds = Aabb::Union(
+          bounds, input.boxes[static_cast<std::size_t>(items_[static_cast<std::size_t>(i)])]);
+    }
+    return {begin, count};
+  }
   Aabb centerBounds = Aabb::Empty();
   for (int i = begin; i < end; ++i) {
-    const auto item = static_cast<std::size_t>(items_[static_cast<std::size_t>(i)]);
-    bounds = Aabb::Union(bounds, input.boxes[item]);
-    centerBounds = Aabb::Union(centerBounds, {input.centers[item], input.centers[item]});
+    const Vec3& center =
+        input.centers[static_cast<std::size_t>(items_[static_cast<std::size_t>(i)])];
+    centerBounds = {Vec3::Min(centerBounds.min, center), Vec3::Max(centerBounds.max, center)};
   }
-  const int count = end - begin;
-  if (count <= kLeafSize) return {begin, count};
 
   int middle = -1;
   if (input.splitting == Splitting::kSurfaceArea && depth < kMaxSahDepth) {
@@ -111,6 +117,9 @@ Bvh::Child Bvh::Split(int begin, int end, int depth, BuildInput& input, Aabb& bo
   node.box[1] = rightBox;
   node.child[0] = left;
   node.child[1] = right;
+  // The union of the halves, not a fold over every item at every level: std::min keeps the
+  // earlier of equal bounds and never takes a NaN, so both give the same bits.
+  bounds = Aabb::Union(leftBox, rightBox);
   return {index, 0};
 }
 
@@ -218,6 +227,26 @@ void Bvh::Node::SetBox(int slot, const Aabb& box) {
   maxZ[slot] = box.max.z;
 }
 
+void Bvh::SetUnion(Node& node, int slot, const Aabb& a, const Aabb& b) {
+#if defined(__SSE2__)
+  // Aabb::Union four lanes at a time: min_ps(b, a) and max_ps(b, a) give a on ties and on NaN,
+  // as std::min(a, b) and std::max(a, b) do, so the bits are the same.
+  static_assert(sizeof(Aabb) == 6 * sizeof(float), "the loads read an Aabb as six floats");
+  alignas(16) float least[4];  // min x, y, z; the last lane is max.x, unused
+  alignas(16) float most[4];   // min.z, unused; max x, y, z
+  _mm_store_ps(least, _mm_min_ps(_mm_loadu_ps(&b.min.x), _mm_loadu_ps(&a.min.x)));
+  _mm_store_ps(most, _mm_max_ps(_mm_loadu_ps(&b.min.z), _mm_loadu_ps(&a.min.z)));
+  node.minX[slot] = least[0];
+  node.minY[slot] = least[1];
+  node.minZ[slot] = least[2];
+  node.maxX[slot] = most[1];
+  node.maxY[slot] = most[2];
+  node.maxZ[slot] = most[3];
+#else
+  node.SetBox(slot, Aabb::Union(a, b));
+#endif
+}
+
 Aabb Bvh::Node::BoxOf(int slot) const {
   return {{minX[slot], minY[slot], minZ[slot]}, {maxX[slot], maxY[slot], maxZ[slot]}};
 }
@@ -281,7 +310,7 @@ void Bvh::RefitNodes() {
     const auto first = static_cast<std::size_t>(leaf.first);
     const auto second = static_cast<std::size_t>(leaf.second);
     const auto node = static_cast<std::size_t>(leaf.node);
-    nodes_[node].SetBox(leaf.slot, Aabb::Union(itemBoxes_[first], itemBoxes_[second]));
+    SetUnion(nodes_[node], leaf.slot, itemBoxes_[first], itemBoxes_[second]);
     nodeFilters_[node].filter[leaf.slot] = itemFilters_[first] | itemFilters_[second];
   }
   float area = 0.0f;

@@ -169,6 +169,8 @@ class Bvh {
   void ListSlots();
   // Boxes, filters and the summed inner area of every node from the items', bottom up.
   void RefitNodes();
+  // Sets slot `slot` of `node` to Aabb::Union(a, b), bit for bit.
+  static void SetUnion(Node& node, int slot, const Aabb& a, const Aabb& b);
   // A walk's filter as the four-wide test reads it, made once per walk.
   // `wantsAll` says that every item's filter is within `filter`, or empty (a removed item,
   // which the walk's owner skips anyway): then no slot in use needs its filter tested.

@@ -27,14 +27,17 @@ WorldShape CapsuleCollider::ComputeWorldShape() const {
   const Vec3 scale = transform.LossyScale();
   const Quat rotation = transform.Rotation();
   const int along = direction_;
-  const int across1 = (along + 1) % 3;
-  const int across2 = (along + 2) % 3;
+  // Not (along + 1) % 3 and (along + 2) % 3: two divisions, on a path every moving capsule
+  // takes at every step.
+  const int across1 = along == 2 ? 0 : along + 1;
+  const int across2 = along == 0 ? 2 : along - 1;
   const float radius = radius_ * std::max(std::fabs(scale[across1]), std::fabs(scale[across2]));
   const float halfHeight = std::max(0.5f * height_ * std::fabs(scale[along]), radius);
   Vec3 localAxis;
   localAxis[along] = 1.0f;
-  return WorldShape::Capsule(transform.TransformPoint(Center()), rotation * localAxis,
-                             halfHeight - radius, radius, rotation);
+  // TransformPoint's own sum, from the rotation and scale read above rather than read again.
+  const Vec3 center = transform.Position() + rotation * Vec3::Scale(scale, Center());
+  return WorldShape::Capsule(center, rotation * localAxis, halfHeight - radius, radius, rotation);
 }
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/mathf.h"
@@ -349,6 +351,19 @@ TEST(Quat, FromToRotationIsTheShortestArc) {
       SameRotation(Quat::FromToRotation(Vec3::Forward(), Vec3::Right()), Quat::Euler(0, 90, 0)));
   EXPECT_TRUE(SameRotation(Quat::FromToRotation(Vec3::Zero(), Vec3::Up()), Quat::Identity()));
   EXPECT_TRUE(SameRotation(Quat::FromToRotation(Vec3::Up(), Vec3::Zero()), Quat::Identity()));
+}
+
+TEST(Quat, FromToRotationOfAgreeingDirectionsIsTheTurnByZeroToTheBit) {
+  // Agreeing directions skip the sine and cosine of a zero turn; that is exact only while this
+  // target's sin(+0) is +0 and cos(+0) is 1.
+  volatile float zero = 0.0f;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(std::sin(zero)), 0u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(std::cos(zero)), std::bit_cast<std::uint32_t>(1.0f));
+  for (const Vec3& v : {Vec3::Up(), Vec3{0.3f, -0.7f, 0.2f}, Vec3{-1e-3f, 1, 0}, Vec3{0, 0, -2}}) {
+    const Quat q = Quat::FromToRotation(v, v * 3.0f);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_TRUE(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f);
+  }
 }
 
 TEST(Quat, LookRotationPointsForwardWithUpAsCloseAsItCan) {

@@ -231,5 +231,81 @@ TEST(PhysicsBvh, SideBySideSlabTestAgreesWithTheScalarOneOnEveryInput) {
   EXPECT_LT(entered, 180000);
 }
 
+// Uniform in [-spread, spread) from the engine's raw output alone, which every standard library
+// makes alike (its distributions are not), so recorded fingerprints hold on every target.
+float Spread(std::mt19937& random, float spread) {
+  return (static_cast<float>(random() >> 8) * 0x1p-23f - 1.0f) * spread;
+}
+
+// What a walk sees of a tree's shape: the order in which queries and rays visit the items, the
+// limits the rays carry, and every box bit. Two builds of the same boxes that differ anywhere in
+// shape differ here.
+std::uint64_t WalkFingerprint(const Bvh& tree, std::mt19937& random) {
+  std::uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+  for (int q = 0; q < 300; ++q) {
+    const Vec3 at{Spread(random, 32.0f), Spread(random, 3.2f), Spread(random, 32.0f)};
+    tree.Query(Aabb::Around(at, {3.0f, 1.0f, 3.0f}),
+               [&mix](int item) { mix(static_cast<std::uint64_t>(item)); });
+    const Vec3 direction =
+        Vec3{Spread(random, 1.0f), -0.3f - std::fabs(Spread(random, 1.0f)), Spread(random, 1.0f)}
+            .Normalized();
+    float limit = 1000.0f;
+    tree.CastRay(at + Vec3{0, 5, 0}, direction, q % 2 == 0 ? 0.0f : 0.5f, limit,
+                 [&mix](int item, float& maxDistance) {
+                   mix(static_cast<std::uint64_t>(item));
+                   mix(std::bit_cast<std::uint32_t>(maxDistance));
+                   // Rays that stop early prune differently in a tree of another shape.
+                   if (item % 3 == 0) maxDistance *= 0.9f;
+                 });
+    mix(std::bit_cast<std::uint32_t>(limit));
+  }
+  mix(std::bit_cast<std::uint32_t>(tree.Looseness()));
+  return hash;
+}
+
+TEST(PhysicsBvh, BuildsMakeTheSameTreeAsEver) {
+  // Recorded from the first build this tree had: a faster build must make exactly the same
+  // tree, or queries would find ties in another order and games would play out differently.
+  struct Case {
+    int count;
+    Bvh::Splitting splitting;
+    std::uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {6, Bvh::Splitting::kMedian, 3393430768704977256ull},
+      {26, Bvh::Splitting::kMedian, 2520374637753804582ull},
+      {300, Bvh::Splitting::kMedian, 6195023371804856747ull},
+      {6, Bvh::Splitting::kSurfaceArea, 12904441771396512193ull},
+      {26, Bvh::Splitting::kSurfaceArea, 10352466155918257974ull},
+      {300, Bvh::Splitting::kSurfaceArea, 12458154810272564957ull},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(static_cast<std::uint32_t>(41 + c.count));
+    std::vector<Aabb> boxes;
+    for (int i = 0; i < c.count; ++i) {
+      const Vec3 center{Spread(random, 30.0f), Spread(random, 3.0f), Spread(random, 30.0f)};
+      const Vec3 half{Spread(random, 1.5f) + 1.55f, Spread(random, 1.5f) + 1.55f,
+                      Spread(random, 1.5f) + 1.55f};
+      boxes.push_back(Aabb::Around(center, half));
+    }
+    boxes.push_back({{-30, -1, -30}, {30, 0, 30}});
+    // Equal centres, equal bounds and zeros of both signs, where the order of ties decides.
+    boxes.push_back(boxes[0]);
+    boxes.push_back({{-0.0f, 0.0f, -0.0f}, {0.0f, -0.0f, 1.0f}});
+    boxes.push_back({{0.0f, -0.0f, 0.0f}, {1.0f, 0.0f, -0.0f}});
+    Bvh tree;
+    tree.Build(boxes, c.splitting);
+    std::uint64_t fingerprint = WalkFingerprint(tree, random);
+    // A refit after everything moved keeps the shape the build chose.
+    for (Aabb& box : boxes)
+      box = box.Translated({Spread(random, 3.0f), 0.0f, Spread(random, 3.0f)});
+    tree.Refit(boxes);
+    fingerprint ^= WalkFingerprint(tree, random) * 3;
+    EXPECT_EQ(fingerprint, c.fingerprint)
+        << c.count << " items, splitting " << static_cast<int>(c.splitting);
+  }
+}
+
 }  // namespace
 }  // namespace eng

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "engine/physics/physics_scene.h"
 
 namespace eng {
@@ -42,6 +47,50 @@ TEST(ColliderShapes, FollowTheWorldPoseRotationAndScale) {
   // A corner of the box is where the transform puts the corner of its local box.
   const Vec3 corner = child.GetTransform().TransformPoint({0.5f, 1, 2});
   EXPECT_NEAR(Vec3::Distance(b.FromBoxLocal(b.halfExtents), corner), 0.0f, 1e-4f);
+}
+
+TEST(ColliderShapes, CapsulesMatchTheTransformsOwnPointAndDirectionToTheBit) {
+  // The shape reads the pose once and composes its centre itself; it must be exactly what the
+  // transform's own TransformPoint and rotation give, under scaled, rotated and nested parents.
+  PhysicsScene scene;
+  GameObject& root = scene.Object("Root");
+  GameObject& middle = scene.Object("Middle", {}, &root.GetTransform());
+  GameObject& leaf = scene.Object("Leaf", {}, &middle.GetTransform());
+  CapsuleCollider& capsule = leaf.AddComponent<CapsuleCollider>();
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+  const auto vec = [&](float scale) {
+    return Vec3{spread(random) * scale, spread(random) * scale, spread(random) * scale};
+  };
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const auto same = [&bits](const Vec3& a, const Vec3& b) {
+    return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+  };
+  for (int round = 0; round < 300; ++round) {
+    for (GameObject* object : {&root, &middle, &leaf}) {
+      Transform& transform = object->GetTransform();
+      transform.SetLocalPosition(vec(10.0f));
+      transform.SetLocalEulerAngles(vec(180.0f));
+      // Mirrored and flat scales as well as plain ones.
+      transform.SetLocalScale(round % 4 == 0 ? Vec3::One() : vec(3.0f));
+    }
+    capsule.SetDirection(round % 3);
+    capsule.SetCenter(round % 5 == 0 ? Vec3{} : vec(2.0f));
+    capsule.SetRadius(0.5f + std::fabs(spread(random)));
+    capsule.SetHeight(4.0f * std::fabs(spread(random)));
+    // Read twice: once with the pose just made stale, once with it composed.
+    for (int read = 0; read < 2; ++read) {
+      const WorldShape shape = capsule.ComputeWorldShape();
+      const Transform& transform = leaf.GetTransform();
+      Vec3 localAxis;
+      localAxis[round % 3] = 1.0f;
+      const WorldShape expected = WorldShape::Capsule(
+          transform.TransformPoint(capsule.Center()), transform.Rotation() * localAxis,
+          shape.halfSegment, shape.radius, transform.Rotation());
+      ASSERT_TRUE(same(shape.center, expected.center) && same(shape.axis, expected.axis))
+          << "round " << round << " read " << read;
+    }
+  }
 }
 
 TEST(ColliderBodies, BelongToTheNearestSimulatedBodyUpTheTree) {
