@@ -27,7 +27,7 @@ void main() {
   vMode = aMode;
   vClip = aClip;
   vShift = aShift;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+  gl_Position = PROJECTION * vec4(aPosition, 1.0);
 }
 )";
 
@@ -90,10 +90,11 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
-QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view)
+QuadBatch::QuadBatch(ShaderProgram program, ShaderProgram screenProgram, StreamBuffer* stream,
+                     ViewUniforms* view)
     : program_(std::move(program)),
+      screenProgram_(std::move(screenProgram)),
       view_(view),
-      texture_(program_.UniformLocation("uTexture")),
       stream_(stream),
       lane_(stream_->AddLane()),
       vertexArray_(VertexArrayObject::Create()),
@@ -102,9 +103,11 @@ QuadBatch::QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* 
   constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
   white_ = Texture2D::Create(1, 1, PixelFormat::kRgba8, kWhite, false);
   // Quads sample unit 0 only: the sampler is set once.
-  glUseProgram(program_.Id());
-  glUniform1i(texture_, 0);
-  ViewUniforms::Attach(program_);
+  for (const ShaderProgram* each : {&program_, &screenProgram_}) {
+    glUseProgram(each->Id());
+    glUniform1i(each->UniformLocation("uTexture"), 0);
+    ViewUniforms::Attach(*each);
+  }
   glBindVertexArray(vertexArray_.Id());
   for (GLuint location = 0; location < 6; ++location) glEnableVertexAttribArray(location);
   PointVertices();
@@ -145,10 +148,16 @@ void QuadBatch::IndexQuads(std::size_t quads) {
 
 std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& error,
                                           StreamBuffer* stream, ViewUniforms* view) {
-  auto program = ShaderProgram::Build("quads", std::string(kViewBlockSource) + kVertexBody,
-                                      kFragmentBody, dialect, error);
+  const std::string block = kViewBlockSource;
+  auto program =
+      ShaderProgram::Build("quads", block + "#define PROJECTION uViewProjection\n" + kVertexBody,
+                           kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  return QuadBatch(std::move(*program), stream, view);
+  auto screenProgram = ShaderProgram::Build(
+      "screen quads", block + "#define PROJECTION uScreenProjection\n" + kVertexBody, kFragmentBody,
+      dialect, error);
+  if (!screenProgram) return std::nullopt;
+  return QuadBatch(std::move(*program), std::move(*screenProgram), stream, view);
 }
 
 void QuadBatch::Clear() {
@@ -225,26 +234,37 @@ void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth
 
 void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProjection,
                          QuadDepth depth, DrawStats& stats) {
-  if (part.firstRun < part.endRun && part.endRun <= runs_.size()) {
-    state.DepthTest(depth == QuadDepth::kTest);
-    state.DepthWrite(false);
-    state.CullBackFaces(false);
-    state.AlphaBlending(true);
-    state.UseProgram(program_.Id());
-    SendView(view_, viewProjection);
+  if (!Holds(part)) return;
+  SendView(view_, viewProjection);
+  DrawRuns(state, part, program_, depth, stats);
+}
 
-    stream_->Upload();
-    glBindVertexArray(vertexArray_.Id());
-    if (pointedLayout_ != stream_->Layout()) PointVertices();
-    IndexQuads(QuadCount());
-    for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
-      const Run& run = runs_[i];
-      state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());
-      glDrawElements(
-          GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * kIndicesPerQuad), GL_UNSIGNED_INT,
-          reinterpret_cast<const void*>(run.firstQuad * kIndicesPerQuad * sizeof(GLuint)));
-      stats.Count(static_cast<int>(run.quadCount));
-    }
+void QuadBatch::DrawScreenPart(GlState& state, const Part& part, const Mat4& screenProjection,
+                               DrawStats& stats) {
+  if (!Holds(part)) return;
+  SendScreenView(view_, screenProjection);
+  DrawRuns(state, part, screenProgram_, QuadDepth::kIgnore, stats);
+}
+
+void QuadBatch::DrawRuns(GlState& state, const Part& part, const ShaderProgram& program,
+                         QuadDepth depth, DrawStats& stats) {
+  state.DepthTest(depth == QuadDepth::kTest);
+  state.DepthWrite(false);
+  state.CullBackFaces(false);
+  state.AlphaBlending(true);
+  state.UseProgram(program.Id());
+
+  stream_->Upload();
+  glBindVertexArray(vertexArray_.Id());
+  if (pointedLayout_ != stream_->Layout()) PointVertices();
+  IndexQuads(QuadCount());
+  for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
+    const Run& run = runs_[i];
+    state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * kIndicesPerQuad),
+                   GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(run.firstQuad * kIndicesPerQuad * sizeof(GLuint)));
+    stats.Count(static_cast<int>(run.quadCount));
   }
 }
 

@@ -79,6 +79,10 @@ class QuadBatch {
   // depth writes off.
   void DrawPart(GlState& state, const Part& part, const Mat4& viewProjection, QuadDepth depth,
                 DrawStats& stats);
+  // The same for quads on the screen, over everything: the matrix goes to the view's own place
+  // for the screen's, so a frame that draws the world as well sends the view only once.
+  void DrawScreenPart(GlState& state, const Part& part, const Mat4& screenProjection,
+                      DrawStats& stats);
   // Draws every quad added since the last Clear as one part, then clears.
   void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
@@ -106,7 +110,14 @@ class QuadBatch {
     std::size_t quadCount;
   };
 
-  QuadBatch(ShaderProgram program, StreamBuffer* stream, ViewUniforms* view);
+  QuadBatch(ShaderProgram program, ShaderProgram screenProgram, StreamBuffer* stream,
+            ViewUniforms* view);
+  bool Holds(const Part& part) const {
+    return part.firstRun < part.endRun && part.endRun <= runs_.size();
+  }
+  // The view's matrix is sent; the part holds runs.
+  void DrawRuns(GlState& state, const Part& part, const ShaderProgram& program, QuadDepth depth,
+                DrawStats& stats);
   std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
   void PointVertices();
   // Makes the index buffer long enough for `quads` quads.
@@ -119,10 +130,11 @@ class QuadBatch {
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
             float mode, const OutlineSpan& outline);
 
+  // The same shaders, one mapping the corners with the view's matrix, one with the screen's.
   ShaderProgram program_;
+  ShaderProgram screenProgram_;
   SharedOrOwn<ViewUniforms> view_;
 
-  GLint texture_ = -1;
   Texture2D white_;
   SharedOrOwn<StreamBuffer> stream_;
   StreamBuffer::Lane lane_;

@@ -111,12 +111,13 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
     AddWorldQuads(quads);
   }
   AddScreenQuads(world, size, quads);
+  const Mat4 screenProjection = Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f);
+  // Set before the first draw, so it goes out with the world's view in the frame's one upload.
+  parts_->view->SetScreenProjection(screenProjection);
   if (frame_.camera.found) {
     DrawWorld(frame_.camera.Projection(size.x / size.y) * frame_.camera.View(), quads, stats);
   }
-  parts_->quads.DrawPart(state_, quads.screen,
-                         Mat4::Orthographic(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
-                         QuadDepth::kIgnore, stats);
+  parts_->quads.DrawScreenPart(state_, quads.screen, screenProjection, stats);
   parts_->quads.Clear();
   // Whoever draws or clears next finds depth writes on, as a fresh context has them.
   state_.DepthWrite(true);

@@ -14,12 +14,20 @@ void ViewUniforms::Attach(const ShaderProgram& program) {
   if (block != GL_INVALID_INDEX) glUniformBlockBinding(program.Id(), block, kViewBlockBinding);
 }
 
-void ViewUniforms::SetViewProjection(const Mat4& viewProjection) {
+void ViewUniforms::SetMatrix(const Mat4& matrix, std::array<float, 16>& held, bool& isChanged) {
   std::array<float, 16> next{};
-  std::copy_n(viewProjection.Data(), next.size(), next.begin());
-  if (next == values_.viewProjection) return;
-  values_.viewProjection = next;
-  isChanged_ = true;
+  std::copy_n(matrix.Data(), next.size(), next.begin());
+  if (next == held) return;
+  held = next;
+  isChanged = true;
+}
+
+void ViewUniforms::SetViewProjection(const Mat4& viewProjection) {
+  SetMatrix(viewProjection, values_.viewProjection, isChanged_);
+}
+
+void ViewUniforms::SetScreenProjection(const Mat4& screenProjection) {
+  SetMatrix(screenProjection, values_.screenProjection, isChanged_);
 }
 
 void ViewUniforms::SetCameraAxes(const Vec3& right, const Vec3& up) {
@@ -43,6 +51,12 @@ void ViewUniforms::Send() {
 
 void SendView(const SharedOrOwn<ViewUniforms>& view, const Mat4& viewProjection) {
   view->SetViewProjection(viewProjection);
+  if (view.IsOwn()) view->Bind();
+  view->Send();
+}
+
+void SendScreenView(const SharedOrOwn<ViewUniforms>& view, const Mat4& screenProjection) {
+  view->SetScreenProjection(screenProjection);
   if (view.IsOwn()) view->Bind();
   view->Send();
 }

@@ -401,6 +401,39 @@ TEST_F(ScreenTextTest, PartsOfOneUploadDrawOnlyTheirOwnQuads) {
   EXPECT_EQ(image.At(220, kHeight - 30), (Rgba8{0, 255, 0, 255}));
 }
 
+// The screen's matrix and the world's sit side by side in the view: parts drawn in space and on
+// the screen in turn each keep their own, frame after frame, whichever of them changed.
+TEST_F(ScreenTextTest, ScreenAndWorldPartsKeepTheirOwnMatrices) {
+  struct Frame {
+    float worldShift;
+    float screenShift;
+  };
+  for (const Frame frame :
+       {Frame{100.0f, 0.0f}, Frame{150.0f, 0.0f}, Frame{150.0f, 20.0f}, Frame{100.0f, 40.0f}}) {
+    Clear(0.0f, 0.0f, 0.0f);
+    const UiRect rect{{10.0f, 20.0f}, {30.0f, 50.0f}};
+    quads_->AddSolid(screen_.Corners(rect), {1.0f, 0.0f, 0.0f, 1.0f});
+    const QuadBatch::Part inSpace = quads_->EndPart();
+    quads_->AddSolid(screen_.Corners(rect), {0.0f, 0.0f, 1.0f, 1.0f});
+    const QuadBatch::Part onScreen = quads_->EndPart();
+    quads_->AddSolid(screen_.Corners({{10.0f, 100.0f}, {30.0f, 130.0f}}), {0.0f, 1.0f, 0.0f, 1.0f});
+    const QuadBatch::Part inSpaceAgain = quads_->EndPart();
+    const Mat4 world = ScreenPixels() * Mat4::Translation({frame.worldShift, 0.0f, 0.0f});
+    quads_->DrawPart(state_, inSpace, world, QuadDepth::kIgnore, stats_);
+    quads_->DrawScreenPart(state_, onScreen,
+                           ScreenPixels() * Mat4::Translation({frame.screenShift, 0.0f, 0.0f}),
+                           stats_);
+    quads_->DrawPart(state_, inSpaceAgain, world, QuadDepth::kIgnore, stats_);
+    quads_->Clear();
+    const RgbaImage image = Context().ReadPixels();
+    const int worldX = 20 + static_cast<int>(frame.worldShift);
+    const int screenX = 20 + static_cast<int>(frame.screenShift);
+    EXPECT_EQ(image.At(worldX, kHeight - 30), (Rgba8{255, 0, 0, 255})) << frame.worldShift;
+    EXPECT_EQ(image.At(screenX, kHeight - 30), (Rgba8{0, 0, 255, 255})) << frame.screenShift;
+    EXPECT_EQ(image.At(worldX, kHeight - 110), (Rgba8{0, 255, 0, 255})) << frame.worldShift;
+  }
+}
+
 TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   // Rows from the top, as image files and sprites hold them: red above blue.
   const std::uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
