@@ -122,9 +122,10 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
   const Bvh::WideSlabs slabs(origin, unit, inflate);
   QueryMemo::Found found;
   found.limit = maxDistance;
+  // The walks offer only entries whose filter `wanted` matches, and the filters are current
+  // after PrepareQueries: a solid entry's layer is in layerMask, a trigger's too and triggers are
+  // seen. Asking again would read each entry's object for nothing.
   const auto test = [&](const ColliderProxy& proxy, float& limit) {
-    if (proxy.trigger && !seeTriggers) return;
-    if (!InMask(layerMask, proxy.Layer())) return;
     ShapeHit shapeHit;
     if (strikeShape(proxy.shape, limit, shapeHit)) {
       limit = shapeHit.distance;
