@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/same_bits.h"
 #include "engine/core/vec3.h"
 #include "engine/physics/aabb.h"
 
@@ -565,10 +565,9 @@ void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test
         }
         // A nearer hit on the first item leaves less of the ray for the second, whose box is
         // then tested again within what is left, as a walk of one box at a time would.
-        const bool second =
-            std::bit_cast<std::uint32_t>(maxDistance) == std::bit_cast<std::uint32_t>(before)
-                ? (entered & 2) != 0
-                : Enters(itemBoxes_[first + 1], wide, maxDistance);
+        const bool second = SameBits(maxDistance, before)
+                                ? (entered & 2) != 0
+                                : Enters(itemBoxes_[first + 1], wide, maxDistance);
         if (second && (itemFilters_[first + 1] & filter) != 0) test(items_[first + 1], maxDistance);
       } else {
         const std::size_t end = first + static_cast<std::size_t>(child.count);

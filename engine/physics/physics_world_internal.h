@@ -4,11 +4,11 @@
 // those files include it.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/core/same_bits.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/overlap_sweep.h"
 #include "engine/physics/physics_world.h"
@@ -59,26 +59,16 @@ inline bool ShapeAtPose(const ColliderProxy& proxy) {
   return proxy.shapeAtPose && proxy.poseVersion == proxy.collider->GetTransform().PoseVersion();
 }
 
-// Bitwise, so that a zero's sign counts too.
-inline bool SameBits(const Vec3& a, const Vec3& b) {
-  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-}
-
 inline bool InMask(std::uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }
 
 // Bit for bit, so that a zero's sign counts too, in all that a contact reads of the shape's kind.
 inline bool SameContactShape(const WorldShape& a, const WorldShape& b) {
-  const auto same = [](float x, float y) {
-    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-  };
   if (a.type != b.type || !SameBits(a.center, b.center)) return false;
   switch (a.type) {
     case ShapeType::kSphere:
-      return same(a.radius, b.radius);
+      return SameBits(a.radius, b.radius);
     case ShapeType::kCapsule:
-      return same(a.radius, b.radius) && same(a.halfSegment, b.halfSegment) &&
+      return SameBits(a.radius, b.radius) && SameBits(a.halfSegment, b.halfSegment) &&
              SameBits(a.axis, b.axis);
     case ShapeType::kBox:
       return SameBits(a.halfExtents, b.halfExtents) && SameBits(a.axes[0], b.axes[0]) &&

@@ -1,9 +1,7 @@
 // The step's contact solver: the velocity pass and the position pass.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_internal.h"
@@ -91,11 +89,9 @@ void PhysicsWorld::SolveVelocities(float dt) {
       if (frictionSq > limit * limit) friction *= limit / std::sqrt(frictionSq);
       apply(friction - pair.tangentImpulse);
       pair.tangentImpulse = friction;
-      changed =
-          changed || !SameBits(velocityA, motionA.velocity) ||
-          (motionB != nullptr && !SameBits(velocityB, motionB->velocity)) ||
-          std::bit_cast<std::uint32_t>(impulse) != std::bit_cast<std::uint32_t>(pair.impulse) ||
-          !SameBits(tangentImpulse, pair.tangentImpulse);
+      changed = changed || !SameBits(velocityA, motionA.velocity) ||
+                (motionB != nullptr && !SameBits(velocityB, motionB->velocity)) ||
+                !SameBits(impulse, pair.impulse) || !SameBits(tangentImpulse, pair.tangentImpulse);
     }
     if (!changed) break;
   }

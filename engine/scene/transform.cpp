@@ -1,9 +1,9 @@
 #include "engine/scene/transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
+#include "engine/core/same_bits.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -11,19 +11,6 @@ namespace eng {
 namespace {
 
 float SafeInverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
-
-// Bitwise, so that a zero's sign counts as a change.
-bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-bool SameBits(const Vec3& a, const Vec3& b) {
-  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
-bool SameBits(const Quat& a, const Quat& b) {
-  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
 
 }  // namespace
 
