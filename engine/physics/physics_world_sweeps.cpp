@@ -6,6 +6,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_internal.h"
 #include "engine/physics/shape_cast.h"
+#include "engine/physics/sphere_sweep.h"
 
 namespace eng {
 namespace {

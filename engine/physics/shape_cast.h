@@ -14,19 +14,14 @@ struct ShapeHit {
   Vec3 normal = Vec3::Up();
 };
 
-// Both tests write `hit` only when they strike.
+// The tests write `hit` only when they strike.
 
 // Exact ray test. A shape that contains the origin is not struck (a ray leaving a shape sees
 // nothing of it); an origin on the surface, heading in, strikes at distance 0.
 bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
                   float maxDistance, ShapeHit& hit);
 
-// Exact sweep of a sphere of `radius` whose centre starts at `origin`. A shape that the starting
-// sphere overlaps by more than `skipDepth` is not struck; one overlapped less deeply is struck at
-// distance 0 when the motion heads into it. Queries pass 0: every overlapped shape is skipped.
-bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float radius,
-                     const Vec3& unitDirection, float maxDistance, ShapeHit& hit,
-                     float skipDepth = 0.0f);
+// The sphere's sweep, SpherecastShape, lives in sphere_sweep.h.
 
 // False only when a sweep of a sphere of `radius` (0 for a ray) cannot strike any shape inside
 // `bounds`: its whole way, with the sphere round it and a slack far above the shape tests'

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/shape_contact.h"
+#include "engine/physics/sphere_sweep.h"
 
 namespace eng {
 namespace {
