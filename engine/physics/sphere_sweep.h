@@ -200,16 +200,18 @@ inline bool SpherecastShape(const WorldShape& shape, const Vec3& origin, float r
       if (overlap > skipDepth) return false;  // sunk too deep to be struck, whatever the motion
     }
   } else if (radius > 0.0f) {
-    // Likewise a sweep that starts clear of a sphere or capsule needs only the start's distance.
-    // A sphere's is its centre's distance less its radius, as RoundDistanceToPoint measures it.
-    if (shape.type == ShapeType::kSphere) {
-      const float distance = (origin - shape.center).Length() - shape.radius;
-      if (!(radius - distance > 0.0f)) {
-        return StrikeSphere(shape, origin, radius, unitDirection, maxDistance, hit);
-      }
-    } else if (!(radius - RoundDistanceToPoint(shape, origin) > 0.0f)) {
-      return StrikeCapsule(shape, origin, radius, unitDirection, maxDistance, hit);
+    // Likewise a sweep that starts clear of a sphere or capsule needs only the start's distance,
+    // and so does one sunk too deep. A sphere's distance is its centre's less its radius, as
+    // RoundDistanceToPoint measures it.
+    const float overlap = shape.type == ShapeType::kSphere
+                              ? radius - ((origin - shape.center).Length() - shape.radius)
+                              : radius - RoundDistanceToPoint(shape, origin);
+    if (!(overlap > 0.0f)) {
+      return shape.type == ShapeType::kSphere
+                 ? StrikeSphere(shape, origin, radius, unitDirection, maxDistance, hit)
+                 : StrikeCapsule(shape, origin, radius, unitDirection, maxDistance, hit);
     }
+    if (overlap > skipDepth) return false;
   }
   return SweepFromMeasuredStart(shape, origin, radius, unitDirection, maxDistance, hit, skipDepth);
 }
