@@ -1,8 +1,9 @@
 #include "engine/gfx/quad_batch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
+
+#include "engine/gfx/unit_byte.h"
 
 namespace eng::gl {
 namespace {
@@ -83,10 +84,6 @@ constexpr float kSolid = 0.0f;
 constexpr float kTexel = 1.0f;
 constexpr float kCoverage = 2.0f;
 constexpr float kOutline = 3.0f;
-
-std::uint8_t ToByte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
 
 }  // namespace
 
@@ -205,7 +202,8 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
   }
   if (!(color == lastColor_)) {
     lastColor_ = color;
-    lastBytes_ = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    lastBytes_ = {UnitToByte(color.r), UnitToByte(color.g), UnitToByte(color.b),
+                  UnitToByte(color.a)};
   }
   const std::array<std::uint8_t, 4> rgba = lastBytes_;
   const auto vertex = [&](const Vec3& at, float u, float v) {

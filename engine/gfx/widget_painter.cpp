@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
@@ -97,7 +98,8 @@ void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMa
   map_ = &map;
   batch_ = &batch;
   caret_ = {};
-  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets));
+  const RectLayout* layout = canvas.IsScreenSpace() ? nullptr : LayoutOf(canvas.GetGameObject());
+  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets, layout));
   map_ = nullptr;
   batch_ = nullptr;
 }
@@ -148,20 +150,30 @@ void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& plac
         break;
     }
   }
-  for (int i = 0; i < node.ChildCount(); ++i) {
-    const Transform& child = *node.Child(i);
-    PaintNode(child, ChildPlacement(placement, child));
+  for (const auto& child : node.Children()) {
+    // Placed only when drawn: an inactive branch is skipped whole.
+    if (!child->ActiveSelf()) continue;
+    const Transform& transform = child->GetTransform();
+    PaintNode(transform, ChildPlacement(placement, transform, LayoutOf(*child)));
   }
 }
 
-WidgetPainter::Role WidgetPainter::RoleOf(const Component& component) {
-  return roles_.Of(component, [](const Component& c) {
-    if (dynamic_cast<const InputField*>(&c) != nullptr) return Role::kInputField;
-    if (dynamic_cast<const Selectable*>(&c) != nullptr) return Role::kSelectable;
-    if (dynamic_cast<const Image*>(&c) != nullptr) return Role::kImage;
-    if (dynamic_cast<const Text*>(&c) != nullptr) return Role::kText;
-    return Role::kOther;
+WidgetPainter::Traits WidgetPainter::TraitsOf(const Component& component) {
+  return traits_.Of(component, [](const Component& c) {
+    const bool isLayout = dynamic_cast<const RectLayout*>(&c) != nullptr;
+    if (dynamic_cast<const InputField*>(&c) != nullptr) return Traits{Role::kInputField, isLayout};
+    if (dynamic_cast<const Selectable*>(&c) != nullptr) return Traits{Role::kSelectable, isLayout};
+    if (dynamic_cast<const Image*>(&c) != nullptr) return Traits{Role::kImage, isLayout};
+    if (dynamic_cast<const Text*>(&c) != nullptr) return Traits{Role::kText, isLayout};
+    return Traits{Role::kOther, isLayout};
   });
+}
+
+const RectLayout* WidgetPainter::LayoutOf(const GameObject& object) {
+  for (const auto& owned : object.Components()) {
+    if (TraitsOf(*owned).isLayout) return static_cast<const RectLayout*>(owned.get());
+  }
+  return nullptr;
 }
 
 void WidgetPainter::PaintImage(const Image& image, const WidgetPlacement& placement,

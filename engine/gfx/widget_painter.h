@@ -17,8 +17,10 @@
 namespace eng {
 class Canvas;
 class Component;
+class GameObject;
 class Image;
 class InputField;
+class RectLayout;
 class Text;
 class Transform;
 }  // namespace eng
@@ -62,10 +64,18 @@ class WidgetPainter {
     const InputField* field = nullptr;
     const Text* label = nullptr;
   };
-  // What a component is to the painter (an input field is a selectable too).
+  // What a component is to the painter (an input field is a selectable too), and whether it
+  // places its object.
   enum class Role : std::uint8_t { kOther, kSelectable, kInputField, kImage, kText };
+  struct Traits {
+    Role role = Role::kOther;
+    bool isLayout = false;
+  };
 
-  Role RoleOf(const Component& component);
+  Role RoleOf(const Component& component) { return TraitsOf(component).role; }
+  Traits TraitsOf(const Component& component);
+  // The object's first RectLayout, as GameObject::GetComponent finds it, from the known types.
+  const RectLayout* LayoutOf(const GameObject& object);
 
   void PaintNode(const Transform& node, const WidgetPlacement& placement);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
@@ -80,7 +90,7 @@ class WidgetPainter {
   const SurfaceMap* map_ = nullptr;
   QuadBatch* batch_ = nullptr;
   Caret caret_;
-  TypeKinds<Role> roles_;
+  TypeKinds<Traits> traits_;
   std::unordered_map<const Text*, LaidOutText> layouts_;
 };
 

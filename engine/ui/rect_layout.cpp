@@ -30,6 +30,13 @@ Vec2 RectLayout::PivotPointIn(const UiRect& parent) const {
 }
 
 WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const ScreenInsets& insets) {
+  return CanvasPlacement(
+      canvas, screenSize, insets,
+      canvas.IsScreenSpace() ? nullptr : canvas.GetGameObject().GetComponent<RectLayout>());
+}
+
+WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const ScreenInsets& insets,
+                                const RectLayout* layout) {
   WidgetPlacement placement;
   placement.canvas = &canvas;
   if (canvas.IsScreenSpace()) {
@@ -41,7 +48,7 @@ WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const Scr
     placement.origin = {insets.left, insets.bottom};
     return placement;
   }
-  if (const auto* layout = canvas.GetGameObject().GetComponent<RectLayout>()) {
+  if (layout != nullptr) {
     const Vec2 size = layout->sizeDelta;
     const Vec2 min{-size.x * layout->pivot.x, -size.y * layout->pivot.y};
     placement.local = {min, min + size};
@@ -50,7 +57,11 @@ WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const Scr
 }
 
 WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child) {
-  const auto* layout = child.Owner().GetComponent<RectLayout>();
+  return ChildPlacement(parent, child, child.Owner().GetComponent<RectLayout>());
+}
+
+WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child,
+                               const RectLayout* layout) {
   if (layout == nullptr) return parent;
   WidgetPlacement placement = parent;
   placement.local = layout->RectIn(parent.local);
