@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/same_bits.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -87,10 +88,31 @@ Color Multiply(const Color& a, const Color& b) {
 
 }  // namespace
 
-void WidgetPainter::PaintOutline(const Text& text, const TextLine& line, float scale) {
-  const float width = text.outlineWidth * scale;
-  if (text.outlineColor.a <= 0.0f || width <= 0.0f) return;
-  AddTextOutline(*batch_, *atlas_, line, *map_, text.outlineColor, width);
+bool WidgetPainter::QuadSource::Matches(const QuadSource& other) const {
+  const auto sameColor = [](const Color& a, const Color& b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+  };
+  return SameBits(map.origin, other.map.origin) && SameBits(map.axisX, other.map.axisX) &&
+         SameBits(map.axisY, other.map.axisY) && sameColor(color, other.color) &&
+         sameColor(outlineColor, other.outlineColor) &&
+         SameBits(outlineWidth, other.outlineWidth) && texture == other.texture;
+}
+
+void WidgetPainter::AddLineQuads(const Text& text, LaidOutText& laidOut, float scale) {
+  const QuadSource source{*map_, text.color, text.outlineColor, text.outlineWidth * scale,
+                          &atlas_->Texture()};
+  if (laidOut.hasQuads && laidOut.quadSource.Matches(source)) {
+    batch_->AddRecorded(laidOut.quads);
+    return;
+  }
+  batch_->BeginRecording(laidOut.quads);
+  if (source.outlineColor.a > 0.0f && source.outlineWidth > 0.0f) {
+    AddTextOutline(*batch_, *atlas_, laidOut.line, *map_, source.outlineColor, source.outlineWidth);
+  }
+  AddTextLine(*batch_, *atlas_, laidOut.line, *map_, source.color);
+  batch_->EndRecording();
+  laidOut.quadSource = source;
+  laidOut.hasQuads = true;
 }
 
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
@@ -109,7 +131,8 @@ void WidgetPainter::EndFrame() {
   for (auto& [label, laidOut] : layouts_) laidOut.isPainted = false;
 }
 
-const TextLine& WidgetPainter::LaidOut(const Text& text, Vec2 anchor, const TextStyle& style) {
+WidgetPainter::LaidOutText& WidgetPainter::LaidOut(const Text& text, Vec2 anchor,
+                                                   const TextStyle& style) {
   // Keyed by the label, but checked by everything the layout depends on: a label made where a
   // destroyed one was is laid out afresh unless it would come out the same.
   auto [at, isNew] = layouts_.try_emplace(&text);
@@ -121,8 +144,9 @@ const TextLine& WidgetPainter::LaidOut(const Text& text, Vec2 anchor, const Text
     laidOut.anchor = anchor;
     laidOut.style = style;
     laidOut.line = LayoutTextLine(*atlas_, laidOut.text, anchor, style);
+    laidOut.hasQuads = false;
   }
-  return laidOut.line;
+  return laidOut;
 }
 
 void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& placement) {
@@ -198,9 +222,9 @@ void WidgetPainter::PaintText(const Text& text, const WidgetPlacement& placement
   if (fontSize < kSmallestFont) return;
   const UiRect rect = placement.SurfaceRect();
   const TextStyle style{fontSize, ToLayout(text.horizontalAlign), ToLayout(text.verticalAlign)};
-  const TextLine& line = LaidOut(text, rect.PointAt(text.AlignmentFraction()), style);
-  PaintOutline(text, line, std::abs(placement.scale.y));
-  AddTextLine(*batch_, *atlas_, line, *map_, text.color);
+  LaidOutText& laidOut = LaidOut(text, rect.PointAt(text.AlignmentFraction()), style);
+  AddLineQuads(text, laidOut, std::abs(placement.scale.y));
+  const TextLine& line = laidOut.line;
   if (caret_.label != &text || caret_.field == nullptr) return;
   const std::string& typed = caret_.field->GetText();
   const std::string_view before =

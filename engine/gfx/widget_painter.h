@@ -52,11 +52,28 @@ class WidgetPainter {
  private:
   // A label's line as last laid out: most labels keep their text, size and place for many
   // frames, and laying out walks every glyph.
+  // What a label's quads are made from besides its line: where the surface lies, the colours,
+  // the outline's width in surface units, and the atlas texture the glyphs sample.
+  struct QuadSource {
+    SurfaceMap map;
+    Color color;
+    Color outlineColor;
+    float outlineWidth = 0.0f;
+    const Texture2D* texture = nullptr;
+
+    // Bit for bit: any change at all builds the quads again.
+    bool Matches(const QuadSource& other) const;
+  };
   struct LaidOutText {
     std::string text;
     Vec2 anchor;
     TextStyle style;
     TextLine line;
+    // The line's quads (outline and glyphs) as last added, while hasQuads, and what from: a
+    // label that stands still with the same text adds them again without building them.
+    QuadBatch::Recording quads;
+    QuadSource quadSource;
+    bool hasQuads = false;
     bool isPainted = true;
   };
 
@@ -80,9 +97,10 @@ class WidgetPainter {
   void PaintNode(const Transform& node, const WidgetPlacement& placement);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
   void PaintText(const Text& text, const WidgetPlacement& placement);
-  // The label's outline: its glyphs in the outline colour, shifted all round, under the text.
-  void PaintOutline(const Text& text, const TextLine& line, float scale);
-  const TextLine& LaidOut(const Text& text, Vec2 anchor, const TextStyle& style);
+  // The label's quads: its outline (its glyphs in the outline colour, shifted all round), then
+  // its glyphs.
+  void AddLineQuads(const Text& text, LaidOutText& laidOut, float scale);
+  LaidOutText& LaidOut(const Text& text, Vec2 anchor, const TextStyle& style);
 
   GlyphAtlas* atlas_;
   SpriteTextures* textures_;
