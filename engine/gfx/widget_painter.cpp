@@ -1,6 +1,7 @@
 #include "engine/gfx/widget_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/same_bits.h"
@@ -120,10 +121,11 @@ void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMa
   map_ = &map;
   batch_ = &batch;
   caret_ = {};
-  const RectLayout* layout = canvas.IsScreenSpace() ? nullptr : LayoutOf(canvas.GetGameObject());
-  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets, layout));
+  root_ = {&canvas, screenSize, insets};
+  PaintNode(canvas.GetTransform(), nullptr);
   map_ = nullptr;
   batch_ = nullptr;
+  root_ = {};
 }
 
 void WidgetPainter::EndFrame() {
@@ -149,37 +151,44 @@ WidgetPainter::LaidOutText& WidgetPainter::LaidOut(const Text& text, Vec2 anchor
   return laidOut;
 }
 
-void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& placement) {
+void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement* parent) {
   const GameObject& object = node.Owner();
   if (!object.ActiveSelf()) return;
+  const auto& components = object.Components();
+  // One type lookup per component: the roles of the first few are kept for the painting pass.
+  constexpr std::size_t kKeptRoles = 8;
+  std::array<Role, kKeptRoles> roles;  // only the first components.size() are ever read
+  const RectLayout* layout = nullptr;
   Color tint;
-  for (const auto& owned : object.Components()) {
-    const Role role = RoleOf(*owned);
-    if (role != Role::kSelectable && role != Role::kInputField) continue;
-    tint = SelectableTint(static_cast<const Selectable&>(*owned));
-    if (role != Role::kInputField) continue;
-    const auto& field = static_cast<const InputField&>(*owned);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Component& component = *components[i];
+    const Traits traits = TraitsOf(component);
+    if (i < kKeptRoles) roles[i] = traits.role;
+    if (traits.isLayout && layout == nullptr) layout = static_cast<const RectLayout*>(&component);
+    if (traits.role != Role::kSelectable && traits.role != Role::kInputField) continue;
+    tint = SelectableTint(static_cast<const Selectable&>(component));
+    if (traits.role != Role::kInputField) continue;
+    const auto& field = static_cast<const InputField&>(component);
     if (field.IsFocused() && field.CaretVisible()) caret_ = {&field, field.TextLabel()};
   }
-  for (const auto& owned : object.Components()) {
-    if (!owned->Enabled()) continue;
-    switch (RoleOf(*owned)) {
+  const WidgetPlacement placement =
+      parent == nullptr ? CanvasPlacement(*root_.canvas, root_.screenSize, root_.insets, layout)
+                        : ChildPlacement(*parent, node, layout);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Component& component = *components[i];
+    if (!component.Enabled()) continue;
+    switch (i < kKeptRoles ? roles[i] : TraitsOf(component).role) {
       case Role::kImage:
-        PaintImage(static_cast<const Image&>(*owned), placement, tint);
+        PaintImage(static_cast<const Image&>(component), placement, tint);
         break;
       case Role::kText:
-        PaintText(static_cast<const Text&>(*owned), placement);
+        PaintText(static_cast<const Text&>(component), placement);
         break;
       default:
         break;
     }
   }
-  for (const auto& child : node.Children()) {
-    // Placed only when drawn: an inactive branch is skipped whole.
-    if (!child->ActiveSelf()) continue;
-    const Transform& transform = child->GetTransform();
-    PaintNode(transform, ChildPlacement(placement, transform, LayoutOf(*child)));
-  }
+  for (const auto& child : node.Children()) PaintNode(child->GetTransform(), &placement);
 }
 
 WidgetPainter::Traits WidgetPainter::TraitsOf(const Component& component) {
@@ -191,13 +200,6 @@ WidgetPainter::Traits WidgetPainter::TraitsOf(const Component& component) {
     if (dynamic_cast<const Text*>(&c) != nullptr) return Traits{Role::kText, isLayout};
     return Traits{Role::kOther, isLayout};
   });
-}
-
-const RectLayout* WidgetPainter::LayoutOf(const GameObject& object) {
-  for (const auto& owned : object.Components()) {
-    if (TraitsOf(*owned).isLayout) return static_cast<const RectLayout*>(owned.get());
-  }
-  return nullptr;
 }
 
 void WidgetPainter::PaintImage(const Image& image, const WidgetPlacement& placement,

@@ -17,7 +17,6 @@
 namespace eng {
 class Canvas;
 class Component;
-class GameObject;
 class Image;
 class InputField;
 class RectLayout;
@@ -89,12 +88,18 @@ class WidgetPainter {
     bool isLayout = false;
   };
 
-  Role RoleOf(const Component& component) { return TraitsOf(component).role; }
-  Traits TraitsOf(const Component& component);
-  // The object's first RectLayout, as GameObject::GetComponent finds it, from the known types.
-  const RectLayout* LayoutOf(const GameObject& object);
+  // The canvas being painted and what its own placement is made from.
+  struct Root {
+    const Canvas* canvas = nullptr;
+    Vec2 screenSize;
+    ScreenInsets insets;
+  };
 
-  void PaintNode(const Transform& node, const WidgetPlacement& placement);
+  Traits TraitsOf(const Component& component);
+
+  // Places the node in its parent's placement (null: the node is the canvas) by its first
+  // RectLayout, found with the other components' roles, and paints it and its subtree.
+  void PaintNode(const Transform& node, const WidgetPlacement* parent);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
   void PaintText(const Text& text, const WidgetPlacement& placement);
   // The label's quads: its outline (its glyphs in the outline colour, shifted all round), then
@@ -107,6 +112,7 @@ class WidgetPainter {
   // Valid during Paint.
   const SurfaceMap* map_ = nullptr;
   QuadBatch* batch_ = nullptr;
+  Root root_;
   Caret caret_;
   TypeKinds<Traits> traits_;
   std::unordered_map<const Text*, LaidOutText> layouts_;
