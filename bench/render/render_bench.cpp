@@ -5,7 +5,8 @@
 //   widget layout and every GL call), without waiting for the frame to be finished;
 // - BM_WalkScene: the scene walk and posing alone;
 // - BM_PaintWidgets: laying out and queuing the quads of the frame's canvases (the HUD and the
-//   name plates) alone, with the quads per frame as a counter;
+//   name plates) alone, with the quads per frame as a counter; /1 with the name plates moving
+//   from frame to frame, as they do over running fighters;
 // - BM_FrameIncludingFinish: a frame until the driver has finished it, wall clock.
 //
 // Machines without a GPU draw with Mesa's software rasteriser, which shades every vertex on the
@@ -213,9 +214,15 @@ void BM_PaintWidgets(benchmark::State& state) {
   eng::gl::WidgetPainter painter{*atlas, textures};
   const eng::Vec2 size{static_cast<float>(kWidth), static_cast<float>(kHeight)};
   std::size_t quadCount = 0;
+  // With an argument of 1 the world canvases move a little from frame to frame, as the name
+  // plates over running fighters do.
+  const bool isMoving = state.range(0) != 0;
+  float shift = 0.0f;
   for (auto _ : state) {
+    if (isMoving) shift = shift == 0.0f ? 0.01f : 0.0f;
     for (const eng::gl::CanvasSurface& surface : frame.worldCanvases) {
-      painter.Paint(*surface.canvas, {}, {surface.origin, surface.axisX, surface.axisY}, *quads);
+      const eng::Vec3 origin = surface.origin + eng::Vec3{shift, 0.0f, 0.0f};
+      painter.Paint(*surface.canvas, {}, {origin, surface.axisX, surface.axisY}, *quads);
     }
     for (const eng::Canvas* canvas : frame.screenCanvases) {
       painter.Paint(*canvas, size, eng::gl::SurfaceMap{}, *quads);
@@ -229,7 +236,7 @@ void BM_PaintWidgets(benchmark::State& state) {
   state.counters["canvases"] =
       static_cast<double>(frame.worldCanvases.size() + frame.screenCanvases.size());
 }
-BENCHMARK(BM_PaintWidgets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWidgets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameIncludingFinish(benchmark::State& state) {
   CrowdedMatch match;
