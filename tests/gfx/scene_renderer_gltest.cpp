@@ -217,11 +217,19 @@ TEST_F(SceneRendererTest, ALabelsChangesShowOnTheNextFrameAsAFreshRendererDrawsT
        [&] {
          panel.SetLocalScale({0.7f, 0.7f, 1.0f});
        }},
+      {"canvas scaled as on another screen",
+       [&] {
+         panel.Parent()->Owner().GetComponent<Canvas>()->referenceResolution = {800, 1500};
+       }},
       {"switched off", [&] { label_->SetEnabled(false); }},
       {"switched on", [&] { label_->SetEnabled(true); }},
       {"plate moved",
        [&] {
          plate.GetTransform().SetPosition({1.0f, 3.0f, 0.5f});
+       }},
+      {"plate turned",
+       [&] {
+         plate.GetTransform().SetRotation(Quat::LookRotation(kEye + Vec3{3.0f, 0.0f, 0.0f}));
        }},
       {"plate renamed", [&] { name.SetText("Bob"); }},
       {"plate outline thinner", [&] { name.outlineWidth = 1.5f; }},
