@@ -4,6 +4,9 @@
 // - BM_PrepareAndSubmitFrame: the renderer's CPU time for one frame (the scene walk, posing,
 //   widget layout and every GL call), without waiting for the frame to be finished;
 // - BM_WalkScene: the scene walk and posing alone;
+// - BM_PaintWidgets: laying out and queuing the quads of the frame's canvases (the HUD and the
+//   name plates) alone, with the quads per frame as a counter; /1 with the name plates moving
+//   from frame to frame, as they do over running fighters;
 // - BM_FrameIncludingFinish: a frame until the driver has finished it, wall clock.
 //
 // Machines without a GPU draw with Mesa's software rasteriser, which shades every vertex on the
@@ -21,9 +24,13 @@
 #include "app/game_app.h"
 #include "app/game_rendering.h"
 #include "engine/animation/animator.h"
+#include "engine/gfx/glyph_atlas.h"
 #include "engine/gfx/offscreen_context.h"
+#include "engine/gfx/quad_batch.h"
 #include "engine/gfx/scene_collector.h"
 #include "engine/gfx/scene_renderer.h"
+#include "engine/gfx/sprite_textures.h"
+#include "engine/gfx/widget_painter.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_systems.h"
 #include "engine/scene/world.h"
@@ -191,6 +198,45 @@ void BM_WalkScene(benchmark::State& state) {
   state.counters["rigs"] = static_cast<double>(collector.RigCount());
 }
 BENCHMARK(BM_WalkScene)->Unit(benchmark::kMillisecond);
+
+void BM_PaintWidgets(benchmark::State& state) {
+  CrowdedMatch match;
+  if (!match.IsReady()) return state.SkipWithError(match.Error().c_str());
+  eng::gl::SceneCollector collector;
+  eng::gl::FrameScene frame;
+  collector.Collect(match.World(), frame);
+  std::string error;
+  auto atlas = eng::gl::GlyphAtlas::Load(gunrush::GameRendering().fontFile,
+                                         eng::gl::GlyphAtlas::kDefaultPixelHeight, error);
+  auto quads = eng::gl::QuadBatch::Build(eng::gl::ShaderDialect::kEs300, error);
+  if (!atlas || !quads) return state.SkipWithError(error.c_str());
+  eng::gl::SpriteTextures textures;
+  eng::gl::WidgetPainter painter{*atlas, textures};
+  const eng::Vec2 size{static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  std::size_t quadCount = 0;
+  // With an argument of 1 the world canvases move a little from frame to frame, as the name
+  // plates over running fighters do.
+  const bool isMoving = state.range(0) != 0;
+  float shift = 0.0f;
+  for (auto _ : state) {
+    if (isMoving) shift = shift == 0.0f ? 0.01f : 0.0f;
+    for (const eng::gl::CanvasSurface& surface : frame.worldCanvases) {
+      const eng::Vec3 origin = surface.origin + eng::Vec3{shift, 0.0f, 0.0f};
+      painter.Paint(*surface.canvas, {}, {origin, surface.axisX, surface.axisY}, *quads);
+    }
+    for (const eng::Canvas* canvas : frame.screenCanvases) {
+      painter.Paint(*canvas, size, eng::gl::SurfaceMap{}, *quads);
+    }
+    quadCount = quads->QuadCount();
+    quads->Clear();
+    painter.EndFrame();
+    textures.EndFrame();
+  }
+  state.counters["quads"] = static_cast<double>(quadCount);
+  state.counters["canvases"] =
+      static_cast<double>(frame.worldCanvases.size() + frame.screenCanvases.size());
+}
+BENCHMARK(BM_PaintWidgets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameIncludingFinish(benchmark::State& state) {
   CrowdedMatch match;

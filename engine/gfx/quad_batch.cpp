@@ -1,8 +1,10 @@
 #include "engine/gfx/quad_batch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <iterator>
+
+#include "engine/gfx/unit_byte.h"
 
 namespace eng::gl {
 namespace {
@@ -83,10 +85,6 @@ constexpr float kSolid = 0.0f;
 constexpr float kTexel = 1.0f;
 constexpr float kCoverage = 2.0f;
 constexpr float kOutline = 3.0f;
-
-std::uint8_t ToByte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
 
 }  // namespace
 
@@ -190,9 +188,7 @@ void QuadBatch::AddOutline(const Texture2D& mask, const Corners& corners, const 
   Push(&mask, corners, uv, color, kOutline, outline);
 }
 
-void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvRect& uv,
-                     const Color& color, float mode, const OutlineSpan& outline) {
-  if (color.a <= 0.0f) return;
+void QuadBatch::StartQuad(const Texture2D* texture) {
   if (runs_.size() == partFirstRun_) {
     runs_.push_back({texture, QuadCount(), 0});
   } else if (texture != nullptr && runs_.back().texture != texture) {
@@ -203,9 +199,37 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
       runs_.push_back({texture, QuadCount(), 0});
     }
   }
+}
+
+void QuadBatch::BeginRecording(Recording& recording) {
+  recording.pieces_.clear();
+  recording.vertices_.clear();
+  recording_ = &recording;
+}
+
+void QuadBatch::EndRecording() { recording_ = nullptr; }
+
+void QuadBatch::AddRecorded(const Recording& recording) {
+  const Vertex* vertices = recording.vertices_.data();
+  for (const Recording::Piece& piece : recording.pieces_) {
+    // Within a piece every quad after the first finds its texture's run already open, so the
+    // first one's bookkeeping stands for all of them.
+    StartQuad(piece.texture);
+    const std::size_t count = piece.quadCount * kVerticesPerQuad;
+    stream_->Append(lane_, vertices, count * sizeof(Vertex));
+    runs_.back().quadCount += piece.quadCount;
+    vertices += count;
+  }
+}
+
+void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvRect& uv,
+                     const Color& color, float mode, const OutlineSpan& outline) {
+  if (color.a <= 0.0f) return;
+  StartQuad(texture);
   if (!(color == lastColor_)) {
     lastColor_ = color;
-    lastBytes_ = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    lastBytes_ = {UnitToByte(color.r), UnitToByte(color.g), UnitToByte(color.b),
+                  UnitToByte(color.a)};
   }
   const std::array<std::uint8_t, 4> rgba = lastBytes_;
   const auto vertex = [&](const Vec3& at, float u, float v) {
@@ -224,6 +248,12 @@ void QuadBatch::Push(const Texture2D* texture, const Corners& corners, const UvR
       vertex(corners[2], uv.right, uv.top), vertex(corners[3], uv.left, uv.top)};
   stream_->Append(lane_, quad, sizeof quad);
   ++runs_.back().quadCount;
+  if (recording_ != nullptr) {
+    auto& pieces = recording_->pieces_;
+    if (pieces.empty() || pieces.back().texture != texture) pieces.push_back({texture, 0});
+    ++pieces.back().quadCount;
+    recording_->vertices_.insert(recording_->vertices_.end(), std::begin(quad), std::end(quad));
+  }
 }
 
 void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth,

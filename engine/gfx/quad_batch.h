@@ -64,6 +64,14 @@ class QuadBatch {
   void AddOutline(const Texture2D& mask, const Corners& corners, const UvRect& uv,
                   const UvRect& clip, Vec2 shift, const Color& color);
   std::size_t QuadCount() const { return VertexCount() / kVerticesPerQuad; }
+
+  class Recording;
+  // The quads added from now until EndRecording are kept in `recording` (emptied first) as they
+  // go into the batch, to be added again by AddRecorded while what they show stays the same.
+  void BeginRecording(Recording& recording);
+  void EndRecording();
+  // Adds a recording's quads exactly as adding them one by one did: the same vertices and runs.
+  void AddRecorded(const Recording& recording);
   std::size_t RunCount() const { return runs_.size(); }
 
   // The quads of one draw among several in a frame; all of them reach GL in one upload.
@@ -129,6 +137,8 @@ class QuadBatch {
   };
   void Push(const Texture2D* texture, const Corners& corners, const UvRect& uv, const Color& color,
             float mode, const OutlineSpan& outline);
+  // The run bookkeeping for one more quad of `texture` (null for a flat one).
+  void StartQuad(const Texture2D* texture);
 
   // The same shaders, one mapping the corners with the view's matrix, one with the screen's.
   ShaderProgram program_;
@@ -144,11 +154,31 @@ class QuadBatch {
   BufferObject indices_;
   std::size_t indexedQuads_ = 0;
   std::vector<Run> runs_;
+  // Valid between BeginRecording and EndRecording.
+  Recording* recording_ = nullptr;
   // The last colour added, as the bytes its vertices carry: labels add many quads of one colour.
   Color lastColor_{0.0f, 0.0f, 0.0f, 0.0f};
   std::array<std::uint8_t, 4> lastBytes_{};
   // Where the part being added starts.
   std::size_t partFirstRun_ = 0;
+};
+
+// Quads as a batch built them, kept by whoever added them: building a quad (its corners, colour
+// bytes and vertices) is most of what adding one costs, and most of a frame's quads, a label's
+// glyphs, come out the same as the frame before.
+class QuadBatch::Recording {
+ public:
+  std::size_t QuadCount() const { return vertices_.size() / kVerticesPerQuad; }
+
+ private:
+  friend class QuadBatch;
+  // Quads in a row that use one texture (null: flat ones).
+  struct Piece {
+    const Texture2D* texture;
+    std::size_t quadCount;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<Vertex> vertices_;
 };
 
 }  // namespace eng::gl

@@ -1,13 +1,16 @@
 #include "engine/gfx/widget_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "engine/core/same_bits.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
@@ -86,10 +89,31 @@ Color Multiply(const Color& a, const Color& b) {
 
 }  // namespace
 
-void WidgetPainter::PaintOutline(const Text& text, const TextLine& line, float scale) {
-  const float width = text.outlineWidth * scale;
-  if (text.outlineColor.a <= 0.0f || width <= 0.0f) return;
-  AddTextOutline(*batch_, *atlas_, line, *map_, text.outlineColor, width);
+bool WidgetPainter::QuadSource::Matches(const QuadSource& other) const {
+  const auto sameColor = [](const Color& a, const Color& b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+  };
+  return SameBits(map.origin, other.map.origin) && SameBits(map.axisX, other.map.axisX) &&
+         SameBits(map.axisY, other.map.axisY) && sameColor(color, other.color) &&
+         sameColor(outlineColor, other.outlineColor) &&
+         SameBits(outlineWidth, other.outlineWidth) && texture == other.texture;
+}
+
+void WidgetPainter::AddLineQuads(const Text& text, LaidOutText& laidOut, float scale) {
+  const QuadSource source{*map_, text.color, text.outlineColor, text.outlineWidth * scale,
+                          &atlas_->Texture()};
+  if (laidOut.hasQuads && laidOut.quadSource.Matches(source)) {
+    batch_->AddRecorded(laidOut.quads);
+    return;
+  }
+  batch_->BeginRecording(laidOut.quads);
+  if (source.outlineColor.a > 0.0f && source.outlineWidth > 0.0f) {
+    AddTextOutline(*batch_, *atlas_, laidOut.line, *map_, source.outlineColor, source.outlineWidth);
+  }
+  AddTextLine(*batch_, *atlas_, laidOut.line, *map_, source.color);
+  batch_->EndRecording();
+  laidOut.quadSource = source;
+  laidOut.hasQuads = true;
 }
 
 void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMap& map,
@@ -97,9 +121,11 @@ void WidgetPainter::Paint(const Canvas& canvas, Vec2 screenSize, const SurfaceMa
   map_ = &map;
   batch_ = &batch;
   caret_ = {};
-  PaintNode(canvas.GetTransform(), CanvasPlacement(canvas, screenSize, insets));
+  root_ = {&canvas, screenSize, insets};
+  PaintNode(canvas.GetTransform(), nullptr);
   map_ = nullptr;
   batch_ = nullptr;
+  root_ = {};
 }
 
 void WidgetPainter::EndFrame() {
@@ -107,7 +133,8 @@ void WidgetPainter::EndFrame() {
   for (auto& [label, laidOut] : layouts_) laidOut.isPainted = false;
 }
 
-const TextLine& WidgetPainter::LaidOut(const Text& text, Vec2 anchor, const TextStyle& style) {
+WidgetPainter::LaidOutText& WidgetPainter::LaidOut(const Text& text, Vec2 anchor,
+                                                   const TextStyle& style) {
   // Keyed by the label, but checked by everything the layout depends on: a label made where a
   // destroyed one was is laid out afresh unless it would come out the same.
   auto [at, isNew] = layouts_.try_emplace(&text);
@@ -119,48 +146,59 @@ const TextLine& WidgetPainter::LaidOut(const Text& text, Vec2 anchor, const Text
     laidOut.anchor = anchor;
     laidOut.style = style;
     laidOut.line = LayoutTextLine(*atlas_, laidOut.text, anchor, style);
+    laidOut.hasQuads = false;
   }
-  return laidOut.line;
+  return laidOut;
 }
 
-void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement& placement) {
+void WidgetPainter::PaintNode(const Transform& node, const WidgetPlacement* parent) {
   const GameObject& object = node.Owner();
   if (!object.ActiveSelf()) return;
+  const auto& components = object.Components();
+  // One type lookup per component: the roles of the first few are kept for the painting pass.
+  constexpr std::size_t kKeptRoles = 8;
+  std::array<Role, kKeptRoles> roles;  // only the first components.size() are ever read
+  const RectLayout* layout = nullptr;
   Color tint;
-  for (const auto& owned : object.Components()) {
-    const Role role = RoleOf(*owned);
-    if (role != Role::kSelectable && role != Role::kInputField) continue;
-    tint = SelectableTint(static_cast<const Selectable&>(*owned));
-    if (role != Role::kInputField) continue;
-    const auto& field = static_cast<const InputField&>(*owned);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Component& component = *components[i];
+    const Traits traits = TraitsOf(component);
+    if (i < kKeptRoles) roles[i] = traits.role;
+    if (traits.isLayout && layout == nullptr) layout = static_cast<const RectLayout*>(&component);
+    if (traits.role != Role::kSelectable && traits.role != Role::kInputField) continue;
+    tint = SelectableTint(static_cast<const Selectable&>(component));
+    if (traits.role != Role::kInputField) continue;
+    const auto& field = static_cast<const InputField&>(component);
     if (field.IsFocused() && field.CaretVisible()) caret_ = {&field, field.TextLabel()};
   }
-  for (const auto& owned : object.Components()) {
-    if (!owned->Enabled()) continue;
-    switch (RoleOf(*owned)) {
+  const WidgetPlacement placement =
+      parent == nullptr ? CanvasPlacement(*root_.canvas, root_.screenSize, root_.insets, layout)
+                        : ChildPlacement(*parent, node, layout);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Component& component = *components[i];
+    if (!component.Enabled()) continue;
+    switch (i < kKeptRoles ? roles[i] : TraitsOf(component).role) {
       case Role::kImage:
-        PaintImage(static_cast<const Image&>(*owned), placement, tint);
+        PaintImage(static_cast<const Image&>(component), placement, tint);
         break;
       case Role::kText:
-        PaintText(static_cast<const Text&>(*owned), placement);
+        PaintText(static_cast<const Text&>(component), placement);
         break;
       default:
         break;
     }
   }
-  for (int i = 0; i < node.ChildCount(); ++i) {
-    const Transform& child = *node.Child(i);
-    PaintNode(child, ChildPlacement(placement, child));
-  }
+  for (const auto& child : node.Children()) PaintNode(child->GetTransform(), &placement);
 }
 
-WidgetPainter::Role WidgetPainter::RoleOf(const Component& component) {
-  return roles_.Of(component, [](const Component& c) {
-    if (dynamic_cast<const InputField*>(&c) != nullptr) return Role::kInputField;
-    if (dynamic_cast<const Selectable*>(&c) != nullptr) return Role::kSelectable;
-    if (dynamic_cast<const Image*>(&c) != nullptr) return Role::kImage;
-    if (dynamic_cast<const Text*>(&c) != nullptr) return Role::kText;
-    return Role::kOther;
+WidgetPainter::Traits WidgetPainter::TraitsOf(const Component& component) {
+  return traits_.Of(component, [](const Component& c) {
+    const bool isLayout = dynamic_cast<const RectLayout*>(&c) != nullptr;
+    if (dynamic_cast<const InputField*>(&c) != nullptr) return Traits{Role::kInputField, isLayout};
+    if (dynamic_cast<const Selectable*>(&c) != nullptr) return Traits{Role::kSelectable, isLayout};
+    if (dynamic_cast<const Image*>(&c) != nullptr) return Traits{Role::kImage, isLayout};
+    if (dynamic_cast<const Text*>(&c) != nullptr) return Traits{Role::kText, isLayout};
+    return Traits{Role::kOther, isLayout};
   });
 }
 
@@ -186,9 +224,9 @@ void WidgetPainter::PaintText(const Text& text, const WidgetPlacement& placement
   if (fontSize < kSmallestFont) return;
   const UiRect rect = placement.SurfaceRect();
   const TextStyle style{fontSize, ToLayout(text.horizontalAlign), ToLayout(text.verticalAlign)};
-  const TextLine& line = LaidOut(text, rect.PointAt(text.AlignmentFraction()), style);
-  PaintOutline(text, line, std::abs(placement.scale.y));
-  AddTextLine(*batch_, *atlas_, line, *map_, text.color);
+  LaidOutText& laidOut = LaidOut(text, rect.PointAt(text.AlignmentFraction()), style);
+  AddLineQuads(text, laidOut, std::abs(placement.scale.y));
+  const TextLine& line = laidOut.line;
   if (caret_.label != &text || caret_.field == nullptr) return;
   const std::string& typed = caret_.field->GetText();
   const std::string_view before =

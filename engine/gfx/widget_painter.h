@@ -19,6 +19,7 @@ class Canvas;
 class Component;
 class Image;
 class InputField;
+class RectLayout;
 class Text;
 class Transform;
 }  // namespace eng
@@ -50,11 +51,28 @@ class WidgetPainter {
  private:
   // A label's line as last laid out: most labels keep their text, size and place for many
   // frames, and laying out walks every glyph.
+  // What a label's quads are made from besides its line: where the surface lies, the colours,
+  // the outline's width in surface units, and the atlas texture the glyphs sample.
+  struct QuadSource {
+    SurfaceMap map;
+    Color color;
+    Color outlineColor;
+    float outlineWidth = 0.0f;
+    const Texture2D* texture = nullptr;
+
+    // Bit for bit: any change at all builds the quads again.
+    bool Matches(const QuadSource& other) const;
+  };
   struct LaidOutText {
     std::string text;
     Vec2 anchor;
     TextStyle style;
     TextLine line;
+    // The line's quads (outline and glyphs) as last added, while hasQuads, and what from: a
+    // label that stands still with the same text adds them again without building them.
+    QuadBatch::Recording quads;
+    QuadSource quadSource;
+    bool hasQuads = false;
     bool isPainted = true;
   };
 
@@ -62,25 +80,41 @@ class WidgetPainter {
     const InputField* field = nullptr;
     const Text* label = nullptr;
   };
-  // What a component is to the painter (an input field is a selectable too).
+  // What a component is to the painter (an input field is a selectable too), and whether it
+  // places its object.
   enum class Role : std::uint8_t { kOther, kSelectable, kInputField, kImage, kText };
+  struct Traits {
+    Role role = Role::kOther;
+    bool isLayout = false;
+  };
 
-  Role RoleOf(const Component& component);
+  // The canvas being painted and what its own placement is made from.
+  struct Root {
+    const Canvas* canvas = nullptr;
+    Vec2 screenSize;
+    ScreenInsets insets;
+  };
 
-  void PaintNode(const Transform& node, const WidgetPlacement& placement);
+  Traits TraitsOf(const Component& component);
+
+  // Places the node in its parent's placement (null: the node is the canvas) by its first
+  // RectLayout, found with the other components' roles, and paints it and its subtree.
+  void PaintNode(const Transform& node, const WidgetPlacement* parent);
   void PaintImage(const Image& image, const WidgetPlacement& placement, const Color& tint);
   void PaintText(const Text& text, const WidgetPlacement& placement);
-  // The label's outline: its glyphs in the outline colour, shifted all round, under the text.
-  void PaintOutline(const Text& text, const TextLine& line, float scale);
-  const TextLine& LaidOut(const Text& text, Vec2 anchor, const TextStyle& style);
+  // The label's quads: its outline (its glyphs in the outline colour, shifted all round), then
+  // its glyphs.
+  void AddLineQuads(const Text& text, LaidOutText& laidOut, float scale);
+  LaidOutText& LaidOut(const Text& text, Vec2 anchor, const TextStyle& style);
 
   GlyphAtlas* atlas_;
   SpriteTextures* textures_;
   // Valid during Paint.
   const SurfaceMap* map_ = nullptr;
   QuadBatch* batch_ = nullptr;
+  Root root_;
   Caret caret_;
-  TypeKinds<Role> roles_;
+  TypeKinds<Traits> traits_;
   std::unordered_map<const Text*, LaidOutText> layouts_;
 };
 

@@ -13,23 +13,37 @@ Vec2 Scale2(const Transform& transform) {
   return {scale.x, scale.y};
 }
 
-}  // namespace
+// The widget's rectangle and the point its scale is taken about, from one reading of its anchor
+// box.
+struct Frame {
+  UiRect rect;
+  Vec2 pivotPoint;
+};
 
-UiRect RectLayout::RectIn(const UiRect& parent) const {
-  const Vec2 boxMin = parent.PointAt(anchorMin);
-  const Vec2 boxMax = parent.PointAt(anchorMax);
-  const Vec2 size = boxMax - boxMin + sizeDelta;
-  const Vec2 pivotPoint = PivotPointIn(parent);
-  const Vec2 min{pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y};
-  return {min, min + size};
+Frame FrameIn(const RectLayout& layout, const UiRect& parent) {
+  const UiRect box{parent.PointAt(layout.anchorMin), parent.PointAt(layout.anchorMax)};
+  const Vec2 pivotPoint = box.PointAt(layout.pivot) + layout.anchoredPosition;
+  const Vec2 size = box.max - box.min + layout.sizeDelta;
+  const Vec2 min{pivotPoint.x - size.x * layout.pivot.x, pivotPoint.y - size.y * layout.pivot.y};
+  return {{min, min + size}, pivotPoint};
 }
 
+}  // namespace
+
+UiRect RectLayout::RectIn(const UiRect& parent) const { return FrameIn(*this, parent).rect; }
+
 Vec2 RectLayout::PivotPointIn(const UiRect& parent) const {
-  const UiRect box{parent.PointAt(anchorMin), parent.PointAt(anchorMax)};
-  return box.PointAt(pivot) + anchoredPosition;
+  return FrameIn(*this, parent).pivotPoint;
 }
 
 WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const ScreenInsets& insets) {
+  return CanvasPlacement(
+      canvas, screenSize, insets,
+      canvas.IsScreenSpace() ? nullptr : canvas.GetGameObject().GetComponent<RectLayout>());
+}
+
+WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const ScreenInsets& insets,
+                                const RectLayout* layout) {
   WidgetPlacement placement;
   placement.canvas = &canvas;
   if (canvas.IsScreenSpace()) {
@@ -41,7 +55,7 @@ WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const Scr
     placement.origin = {insets.left, insets.bottom};
     return placement;
   }
-  if (const auto* layout = canvas.GetGameObject().GetComponent<RectLayout>()) {
+  if (layout != nullptr) {
     const Vec2 size = layout->sizeDelta;
     const Vec2 min{-size.x * layout->pivot.x, -size.y * layout->pivot.y};
     placement.local = {min, min + size};
@@ -50,12 +64,17 @@ WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const Scr
 }
 
 WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child) {
-  const auto* layout = child.Owner().GetComponent<RectLayout>();
+  return ChildPlacement(parent, child, child.Owner().GetComponent<RectLayout>());
+}
+
+WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child,
+                               const RectLayout* layout) {
   if (layout == nullptr) return parent;
   WidgetPlacement placement = parent;
-  placement.local = layout->RectIn(parent.local);
+  const Frame frame = FrameIn(*layout, parent.local);
+  placement.local = frame.rect;
   // Scaling about the pivot p: parent point = p + s * (q - p), composed with the parent's map.
-  const Vec2 p = layout->PivotPointIn(parent.local);
+  const Vec2 p = frame.pivotPoint;
   const Vec2 s = Scale2(child);
   placement.origin = parent.ToSurface({p.x - s.x * p.x, p.y - s.y * p.y});
   placement.scale = {parent.scale.x * s.x, parent.scale.y * s.y};

@@ -58,6 +58,13 @@ WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize,
                                 const ScreenInsets& insets = {});
 // The placement of `child` inside its parent's placement.
 WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child);
+// The same two, given the object's RectLayout (null for none): a painter that looks at every
+// component anyway knows it without another search of the components, whose type tests are most
+// of a placement's cost.
+WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const ScreenInsets& insets,
+                                const RectLayout* layout);
+WidgetPlacement ChildPlacement(const WidgetPlacement& parent, const Transform& child,
+                               const RectLayout* layout);
 // The placement of any widget, walking up to its root canvas. Outside every canvas the widget
 // lays out against a screen of `screenSize` pixels at scale 1.
 WidgetPlacement ComputePlacement(const Transform& widget, Vec2 screenSize,

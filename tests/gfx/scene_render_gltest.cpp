@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/gfx/billboard_batch.h"
 #include "engine/gfx/blob_shadow_batch.h"
@@ -376,6 +377,48 @@ TEST_F(ScreenTextTest, QuadsDrawInOrderAndFlatOnesNeverBreakARun) {
   EXPECT_EQ(image.At(20, kHeight - 51), (Rgba8{0, 0, 0, 255}));
   const Coverage text = CoverageOf(image, line.bounds);
   EXPECT_GT(text.inside, 30);
+}
+
+// Recorded quads added again come out as building them did: the same runs, draws and pixels,
+// after whatever run the batch had open (here one of another texture, which the recording's
+// first flat quads join).
+TEST_F(ScreenTextTest, RecordedQuadsAddAsBuildingThemDid) {
+  constexpr std::uint8_t kGreen[4] = {0, 255, 0, 255};
+  const Texture2D green = Texture2D::Create(1, 1, PixelFormat::kRgba8, kGreen, false);
+  const TextLine line = LayoutTextLine(*atlas_, "Ok!", {150.0f, 200.0f}, {});
+  const auto lead = [&] {
+    quads_->Add(green, screen_.Corners({{5.0f, 5.0f}, {30.0f, 30.0f}}), UvRect{}, {1, 1, 1, 1});
+  };
+  const auto build = [&] {
+    quads_->AddSolid(screen_.Corners({{10.0f, 20.0f}, {60.0f, 50.0f}}), {1.0f, 0.0f, 0.0f, 1.0f});
+    AddTextOutline(*quads_, *atlas_, line, screen_, {0.0f, 0.0f, 1.0f, 1.0f}, 2.0f);
+    AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 1.0f, 0.0f, 1.0f});
+    quads_->AddSolid(screen_.Corners({{70.0f, 20.0f}, {90.0f, 50.0f}}), {0.0f, 0.0f, 0.0f, 0.0f});
+    quads_->Add(green, screen_.Corners({{100.0f, 20.0f}, {120.0f, 50.0f}}), UvRect{},
+                {1.0f, 0.5f, 1.0f, 1.0f});
+    AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 1.0f, 1.0f, 0.5f});
+  };
+  const auto draw = [&] {
+    Clear(0.0f, 0.0f, 0.0f);
+    stats_ = {};
+    const std::size_t quads = quads_->QuadCount();
+    const std::size_t runs = quads_->RunCount();
+    quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+    return std::tuple{quads, runs, stats_.drawCalls, Context().ReadPixels().pixels};
+  };
+  QuadBatch::Recording recording;
+  lead();
+  quads_->BeginRecording(recording);
+  build();
+  quads_->EndRecording();
+  const auto built = draw();
+  EXPECT_EQ(std::get<1>(built), 4u);
+  for (int round = 0; round < 2; ++round) {
+    lead();
+    quads_->AddRecorded(recording);
+    EXPECT_EQ(draw(), built) << "round " << round;
+  }
+  EXPECT_EQ(recording.QuadCount() + 1, std::get<0>(built)) << "the clear quad is not kept";
 }
 
 // A frame's quad draws share one upload: each part draws only its own quads, with its own matrix,

@@ -171,8 +171,22 @@ TEST_F(SceneRendererTest, DrawsTheArenaUnderTheHudText) {
 // The renderer keeps a label's layout from frame to frame: whatever the label changes shows on
 // the very next frame, exactly as a renderer seeing the label for the first time draws it.
 TEST_F(SceneRendererTest, ALabelsChangesShowOnTheNextFrameAsAFreshRendererDrawsThem) {
-  auto& layout =
-      *label_->GetGameObject().GetTransform().Parent()->Owner().GetComponent<RectLayout>();
+  Transform& panel = *label_->GetGameObject().GetTransform().Parent();
+  auto& layout = *panel.Owner().GetComponent<RectLayout>();
+  // A name plate over the box, where the map from canvas to world moves with its object.
+  GameObject& plate = world_.CreateObject("Plate");
+  plate.GetTransform().SetPosition({0.0f, 2.5f, 0.0f});
+  plate.GetTransform().SetRotation(Quat::LookRotation(kEye));
+  auto& plateCanvas = plate.AddComponent<Canvas>();
+  plateCanvas.renderMode = Canvas::RenderMode::kWorldSpace;
+  plateCanvas.worldUnitsPerPixel = 0.01f;
+  plate.AddComponent<RectLayout>().sizeDelta = {400, 100};
+  auto& name = Widget("Name", plate, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}).AddComponent<Text>();
+  name.SetText("Bot");
+  name.fontSize = 80.0f;
+  name.color = kHudYellow;
+  name.outlineColor = {0.0f, 0.0f, 0.0f, 1.0f};
+  name.outlineWidth = 3.0f;
   const struct {
     const char* what;
     std::function<void()> change;
@@ -185,6 +199,40 @@ TEST_F(SceneRendererTest, ALabelsChangesShowOnTheNextFrameAsAFreshRendererDrawsT
        [&] {
          layout.sizeDelta = {400, 250};
        }},
+      {"new colour",
+       [&] {
+         label_->color = {0.2f, 1.0f, 1.0f, 1.0f};
+       }},
+      {"outlined",
+       [&] {
+         label_->outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+         label_->outlineWidth = 4.0f;
+       }},
+      {"wider outline", [&] { label_->outlineWidth = 8.0f; }},
+      {"new outline colour",
+       [&] {
+         label_->outlineColor = {0.0f, 0.0f, 1.0f, 1.0f};
+       }},
+      {"scaled panel",
+       [&] {
+         panel.SetLocalScale({0.7f, 0.7f, 1.0f});
+       }},
+      {"canvas scaled as on another screen",
+       [&] {
+         panel.Parent()->Owner().GetComponent<Canvas>()->referenceResolution = {800, 1500};
+       }},
+      {"switched off", [&] { label_->SetEnabled(false); }},
+      {"switched on", [&] { label_->SetEnabled(true); }},
+      {"plate moved",
+       [&] {
+         plate.GetTransform().SetPosition({1.0f, 3.0f, 0.5f});
+       }},
+      {"plate turned",
+       [&] {
+         plate.GetTransform().SetRotation(Quat::LookRotation(kEye + Vec3{3.0f, 0.0f, 0.0f}));
+       }},
+      {"plate renamed", [&] { name.SetText("Bob"); }},
+      {"plate outline thinner", [&] { name.outlineWidth = 1.5f; }},
       {"emptied", [&] { label_->SetText(""); }},
   };
   Render();
