@@ -38,12 +38,14 @@ EM_JS(void, InstallAudioHooks, (void* world), {
   // for each context every 25 ms (AL.scheduleContextAudio), since asking for a task of its own at
   // each start cost more than the node; an empty stock makes a node at once, as before.
   //
-  // Next in a start's cost come joining the node to its source's gain and the first look at its
-  // rate parameter (the browser makes that parameter's script object then). So each source also
-  // has one node of its own, already joined to its gain and with its parameter looked at; the
-  // start joins them again, which the browser ignores for a pair already joined. An unstarted
-  // node plays nothing. Which source a node is for is known while OpenAL schedules that
-  // source's clip (AL.scheduleSourceAudio), the only place it asks for nodes.
+  // Next in a start's cost come joining the node to its source's gain (the browser waits for the
+  // audio thread's lock on the graph for that, which can take long while it mixes) and the first
+  // look at its rate parameter (the browser makes that parameter's script object then). So each
+  // source also has one node of its own, already joined to its gain and with its parameter looked
+  // at. The start joins the two again, which the browser would ignore for a pair already joined;
+  // the node answers that call itself, without the lock. An unstarted node plays nothing. Which
+  // source a node is for is known while OpenAL schedules that source's clip
+  // (AL.scheduleSourceAudio), the only place it asks for nodes.
   var kReadyNodes = 12;
   var nodeCounts = {ready: 0, made: 0};
   var scheduling = null;
@@ -56,6 +58,13 @@ EM_JS(void, InstallAudioHooks, (void* world), {
       node.playbackRate;
       return node;
     };
+    var alreadyJoined = function(node, gain) {
+      var join = node.connect;
+      node.connect = function(target) {
+        if (target === gain && arguments.length === 1) return target;
+        return join.apply(node, arguments);
+      };
+    };
     var ready = [];
     // By source id: {gain, node}. The gain tells a source from a later one given the same id.
     var joined = {};
@@ -67,6 +76,7 @@ EM_JS(void, InstallAudioHooks, (void* world), {
         if (!source || (own && own.gain === source.gain)) continue;
         var node = makeReady();
         node.connect(source.gain);
+        alreadyJoined(node, source.gain);
         joined[id] = {gain: source.gain, node: node};
       }
     };
