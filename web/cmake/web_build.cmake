@@ -41,6 +41,11 @@ if(GUNRUSH_WEB_EXCEPTIONS)
   add_compile_options(${GUNRUSH_WEB_EXCEPTION_FLAG})
   add_link_options(${GUNRUSH_WEB_EXCEPTION_FLAG})
 endif()
+# Optimised across source files at the link: the frame calls many small functions that live in
+# other files (the scene's accessors, the maths), which only the link can inline. The module comes
+# out smaller too, and the results are the same to the bit (nothing here relaxes floating point).
+add_compile_options(-flto)
+add_link_options(-flto)
 # Clang 14 with the pre-standard coroutine library warns at the first co_await of every file
 # (the warning is about its own future, not the code), and its recursion check mistakes a
 # coroutine that schedules a fresh copy of itself for a call that never returns; the native GCC

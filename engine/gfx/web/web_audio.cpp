@@ -37,17 +37,57 @@ EM_JS(void, InstallAudioHooks, (void* world), {
   // holds more than a frame of shooting starts and is topped up by the timer OpenAL already runs
   // for each context every 25 ms (AL.scheduleContextAudio), since asking for a task of its own at
   // each start cost more than the node; an empty stock makes a node at once, as before.
+  //
+  // Next in a start's cost come joining the node to its source's gain (the browser waits for the
+  // audio thread's lock on the graph for that, which can take long while it mixes) and the first
+  // look at its rate parameter (the browser makes that parameter's script object then). So each
+  // source also has one node of its own, already joined to its gain and with its parameter looked
+  // at. The start joins the two again, which the browser would ignore for a pair already joined;
+  // the node answers that call itself, without the lock. An unstarted node plays nothing. Which
+  // source a node is for is known while OpenAL schedules that source's clip
+  // (AL.scheduleSourceAudio), the only place it asks for nodes.
   var kReadyNodes = 12;
   var nodeCounts = {ready: 0, made: 0};
+  var scheduling = null;
   var keepNodesReady = function(context) {
     var audioCtx = context.audioCtx;
     if (audioCtx.gunrushTopUp) return;
     var make = audioCtx.createBufferSource;
+    var makeReady = function() {
+      var node = make.call(audioCtx);
+      node.playbackRate;
+      return node;
+    };
+    var alreadyJoined = function(node, gain) {
+      var join = node.connect;
+      node.connect = function(target) {
+        if (target === gain && arguments.length === 1) return target;
+        return join.apply(node, arguments);
+      };
+    };
     var ready = [];
+    // By source id: {gain, node}. The gain tells a source from a later one given the same id.
+    var joined = {};
     audioCtx.gunrushTopUp = function() {
-      while (ready.length < kReadyNodes) ready.push(make.call(audioCtx));
+      while (ready.length < kReadyNodes) ready.push(makeReady());
+      for (var id in context.sources) {
+        var source = context.sources[id];
+        var own = joined[id];
+        if (!source || (own && own.gain === source.gain)) continue;
+        var node = makeReady();
+        node.connect(source.gain);
+        alreadyJoined(node, source.gain);
+        joined[id] = {gain: source.gain, node: node};
+      }
     };
     audioCtx.createBufferSource = function() {
+      var source = scheduling;
+      var own = source && source.context === context ? joined[source.id] : null;
+      if (own && own.gain === source.gain) {
+        delete joined[source.id];
+        ++nodeCounts.ready;
+        return own.node;
+      }
       if (ready.length > 0) {
         ++nodeCounts.ready;
         return ready.pop();
@@ -63,6 +103,17 @@ EM_JS(void, InstallAudioHooks, (void* world), {
       if (context.audioCtx.gunrushTopUp) context.audioCtx.gunrushTopUp();
     });
   };
+  if (typeof AL !== 'undefined' && typeof AL.scheduleSourceAudio === 'function') {
+    var scheduleSource = AL.scheduleSourceAudio;
+    AL.scheduleSourceAudio = function(source, lookahead) {
+      scheduling = source;
+      try {
+        scheduleSource(source, lookahead);
+      } finally {
+        scheduling = null;
+      }
+    };
+  }
   if (typeof AL !== 'undefined' && typeof AL.scheduleContextAudio === 'function') {
     var schedule = AL.scheduleContextAudio;
     AL.scheduleContextAudio = function(context) {
