@@ -58,7 +58,9 @@ inline float EnterGrownBox(const Vec3& origin, const Vec3& direction, const Vec3
 #if defined(__SSE2__)
   const __m128 o = _mm_setr_ps(origin.x, origin.y, origin.z, 0.0f);
   const __m128 d = _mm_setr_ps(direction.x, direction.y, direction.z, 1.0f);
-  const __m128 h = _mm_setr_ps(half.x, half.y, half.z, 0.0f);
+  // The fourth lane takes no part: a slab of the highest float's half width, crossed at speed
+  // 1, enters at the lowest float and leaves at the highest, as a skipped axis does.
+  const __m128 h = _mm_setr_ps(half.x, half.y, half.z, kHighest);
   const __m128 sign = _mm_set1_ps(-0.0f);
   // A direction this close to a plane skips that axis: its lane enters at the lowest float and
   // leaves at the highest, which the running entry and exit ignore, as the plain form skips it.
@@ -73,10 +75,6 @@ inline float EnterGrownBox(const Vec3& origin, const Vec3& direction, const Vec3
   __m128 far = _mm_max_ps(t1, t2);
   near = _mm_or_ps(_mm_and_ps(parallel, _mm_set1_ps(kLowest)), _mm_andnot_ps(parallel, near));
   far = _mm_or_ps(_mm_and_ps(parallel, _mm_set1_ps(kHighest)), _mm_andnot_ps(parallel, far));
-  // The fourth lane takes no part.
-  const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-  near = _mm_or_ps(_mm_and_ps(lane3, _mm_set1_ps(kLowest)), _mm_andnot_ps(lane3, near));
-  far = _mm_or_ps(_mm_and_ps(lane3, _mm_set1_ps(kHighest)), _mm_andnot_ps(lane3, far));
   __m128 tMin = _mm_max_ps(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 3, 0, 1)));
   tMin = _mm_max_ps(tMin, _mm_shuffle_ps(tMin, tMin, _MM_SHUFFLE(1, 0, 3, 2)));
   __m128 tMax = _mm_min_ps(far, _mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 3, 0, 1)));
