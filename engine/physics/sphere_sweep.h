@@ -47,10 +47,10 @@ bool StrikeCapsule(const WorldShape& capsule, const Vec3& origin, float radius,
 
 // Slab entry of a ray into a box of half extents `half` in its own frame: the entry parameter
 // (negative when the origin is inside) and the entry axis, or kNoHit when the ray misses within
-// maxDistance. The plain form tests its stops after each axis; the entry only grows and the exit
-// only shrinks from axis to axis, so one test after the last rejects exactly the same rays, and
-// the nearer plane, the later entry and its axis are picked by min, max and masks rather than by
-// branches that a sweep's direction sends either way.
+// maxDistance. It gives the ray test's slab entry to the bit. That one checks its stops after
+// each axis; the entry only grows and the exit only shrinks from axis to axis, so one check after
+// the last rejects exactly the same rays, and the nearer plane, the later entry and its axis are
+// picked by min, max and masks rather than by branches that a sweep's direction sends either way.
 inline float EnterGrownBox(const Vec3& origin, const Vec3& direction, const Vec3& half,
                            float maxDistance, int& entryAxis) {
   constexpr float kLowest = -std::numeric_limits<float>::max();
@@ -58,32 +58,30 @@ inline float EnterGrownBox(const Vec3& origin, const Vec3& direction, const Vec3
 #if defined(__SSE2__)
   const __m128 o = _mm_setr_ps(origin.x, origin.y, origin.z, 0.0f);
   const __m128 d = _mm_setr_ps(direction.x, direction.y, direction.z, 1.0f);
-  const __m128 h = _mm_setr_ps(half.x, half.y, half.z, 0.0f);
+  // The fourth lane takes no part: a slab of the highest float's half width, crossed at speed
+  // 1, enters at the lowest float and leaves at the highest, as a skipped axis does.
+  const __m128 h = _mm_setr_ps(half.x, half.y, half.z, kHighest);
   const __m128 sign = _mm_set1_ps(-0.0f);
   // A direction this close to a plane skips that axis: its lane enters at the lowest float and
-  // leaves at the highest, which the running entry and exit ignore, as the plain form skips it.
+  // leaves at the highest, which the running entry and exit ignore, as the ray test skips it.
   const __m128 parallel = _mm_cmplt_ps(_mm_andnot_ps(sign, d), _mm_set1_ps(kParallel));
   const __m128 beside = _mm_and_ps(parallel, _mm_cmpgt_ps(_mm_andnot_ps(sign, o), h));
   const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), d);
   const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_xor_ps(h, sign), o), inverse);
   const __m128 t2 = _mm_mul_ps(_mm_sub_ps(h, o), inverse);
   // minps and maxps return their second operand on a tie: the nearer plane is then t1 and the
-  // farther t2, as the plain form leaves them when it does not swap.
+  // farther t2, as the ray test leaves them when it does not swap.
   __m128 near = _mm_min_ps(t2, t1);
   __m128 far = _mm_max_ps(t1, t2);
   near = _mm_or_ps(_mm_and_ps(parallel, _mm_set1_ps(kLowest)), _mm_andnot_ps(parallel, near));
   far = _mm_or_ps(_mm_and_ps(parallel, _mm_set1_ps(kHighest)), _mm_andnot_ps(parallel, far));
-  // The fourth lane takes no part.
-  const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-  near = _mm_or_ps(_mm_and_ps(lane3, _mm_set1_ps(kLowest)), _mm_andnot_ps(lane3, near));
-  far = _mm_or_ps(_mm_and_ps(lane3, _mm_set1_ps(kHighest)), _mm_andnot_ps(lane3, far));
   __m128 tMin = _mm_max_ps(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 3, 0, 1)));
   tMin = _mm_max_ps(tMin, _mm_shuffle_ps(tMin, tMin, _MM_SHUFFLE(1, 0, 3, 2)));
   __m128 tMax = _mm_min_ps(far, _mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 3, 0, 1)));
   tMax = _mm_min_ps(tMax, _mm_shuffle_ps(tMax, tMax, _MM_SHUFFLE(1, 0, 3, 2)));
   const float entry = _mm_cvtss_f32(tMin);
   const float exit = _mm_cvtss_f32(tMax);
-  // The plain form keeps the first axis that reaches the latest entry, and none when no axis
+  // The ray test keeps the first axis that reaches the latest entry, and none when no axis
   // enters later than the lowest float.
   const int latest = _mm_movemask_ps(_mm_cmpeq_ps(near, tMin)) & 7;
   entryAxis = entry > kLowest ? std::countr_zero(static_cast<unsigned>(latest)) : -1;
