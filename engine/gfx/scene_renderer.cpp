@@ -99,9 +99,6 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   state_.ClearColor(background.r, background.g, background.b);
-  state_.ForgetProgram();
-  // Another renderer in this context may have bound its own.
-  parts_->view->Bind();
   state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};

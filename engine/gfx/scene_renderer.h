@@ -59,12 +59,13 @@ struct SceneRendererOptions {
 // 7. screen canvases in their drawing order, then the touch joystick where it is held, then the
 //    overlay line.
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
-// calls plus one per change of sprite texture among the widgets.
+// calls plus one per change of image among the widgets (text shares every draw).
 //
 // Reads the world and never changes it. Needs its GL context current for its whole life. The
-// switches it sets (depth test and writes, culling, blending, the viewport, the clear colour) are
-// remembered from one Render to the next, and each Render ends with the same ones: whatever draws
-// in between with other switches calls ForgetGlState before the next Render.
+// switches it sets (depth test and writes, culling, blending, the viewport, the clear colour) and
+// the objects it binds (programs, the view's buffer, the glyph atlas) are remembered from one
+// Render to the next, and each Render ends with depth writes on: whatever else draws in the
+// context in between (another renderer, a test) calls ForgetGlState before the next Render.
 class SceneRenderer {
  public:
   // Null, with the reason, when a shader does not build or the font cannot be read.

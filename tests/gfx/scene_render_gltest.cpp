@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/gfx/billboard_batch.h"
 #include "engine/gfx/blob_shadow_batch.h"
@@ -447,6 +448,54 @@ TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   // The quad's upper half (y 120..140, rows from the top kHeight-140..kHeight-121) is red.
   EXPECT_EQ(frame.At(120, kHeight - 130), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(frame.At(120, kHeight - 110), (Rgba8{0, 0, 255, 255}));
+}
+
+// Glyphs are read from a unit of their own, so text shares a draw with one image, and only a
+// second image starts the next; the picture is the one the quads draw one run at a time.
+TEST_F(ScreenTextTest, TextSharesADrawWithOneImageAndLooksAsDrawnRunByRun) {
+  constexpr std::uint8_t kRed[] = {255, 0, 0, 255};
+  constexpr std::uint8_t kBlue[] = {0, 0, 255, 255};
+  const Texture2D red = Texture2D::Create(1, 1, PixelFormat::kRgba8, kRed, false);
+  const Texture2D blue = Texture2D::Create(1, 1, PixelFormat::kRgba8, kBlue, false);
+  const TextLine line = LayoutTextLine(*atlas_, "Ok ok", {120.0f, 150.0f}, {});
+  const UiRect& box = line.bounds;
+  const float middle = 0.5f * (box.min.x + box.max.x);
+  // Each step half covers the one before, so the order shows.
+  const std::function<void()> steps[] = {
+      [&] {
+        AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 1.0f, 1.0f, 1.0f});
+      },
+      [&] {
+        quads_->Add(red, screen_.Corners({box.min, {middle, box.max.y}}), UvRect{},
+                    {1.0f, 1.0f, 1.0f, 0.6f});
+      },
+      [&] {
+        AddTextLine(*quads_, *atlas_, line, screen_, {0.0f, 1.0f, 0.0f, 0.8f});
+      },
+      [&] {
+        quads_->Add(blue, screen_.Corners({{middle, box.min.y}, box.max}), UvRect{},
+                    {1.0f, 1.0f, 1.0f, 0.6f});
+      },
+      [&] {
+        AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 0.0f, 1.0f, 0.5f});
+      },
+  };
+  Clear(0.0f, 0.0f, 0.0f);
+  for (const auto& step : steps) {
+    step();
+    quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+  }
+  EXPECT_EQ(stats_.drawCalls, 5);
+  const RgbaImage runByRun = Context().ReadPixels();
+
+  stats_ = {};
+  Clear(0.0f, 0.0f, 0.0f);
+  for (const auto& step : steps) step();
+  quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+  EXPECT_EQ(stats_.drawCalls, 2);
+  const RgbaImage together = Context().ReadPixels();
+  EXPECT_EQ(together.pixels, runByRun.pixels);
+  EXPECT_GT(CoverageOf(together, box).inside, 100);
 }
 
 // Everything at once, saved for a person to look at.
