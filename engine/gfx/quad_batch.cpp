@@ -31,6 +31,13 @@ void main() {
 }
 )";
 
+// Vertices from uScreenFrom on are on the screen, the ones before it in space: quads in space
+// drawn over everything (name plates) and the screen's then share draws.
+constexpr const char* kScreenProjection = R"(
+uniform int uScreenFrom;
+#define PROJECTION (gl_VertexID >= uScreenFrom ? uScreenProjection : uViewProjection)
+)";
+
 constexpr const char* kFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -112,6 +119,9 @@ QuadBatch::QuadBatch(ShaderProgram program, ShaderProgram screenProgram, StreamB
     glUniform1i(each->UniformLocation("uMask"), static_cast<GLint>(GlState::kMaskUnit));
     ViewUniforms::Attach(*each);
   }
+  screenFrom_ = screenProgram_.UniformLocation("uScreenFrom");
+  glUseProgram(screenProgram_.Id());
+  glUniform1i(screenFrom_, 0);
   glBindVertexArray(vertexArray_.Id());
   for (GLuint location = 0; location < 6; ++location) glEnableVertexAttribArray(location);
   PointVertices();
@@ -157,9 +167,8 @@ std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& er
       ShaderProgram::Build("quads", block + "#define PROJECTION uViewProjection\n" + kVertexBody,
                            kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  auto screenProgram = ShaderProgram::Build(
-      "screen quads", block + "#define PROJECTION uScreenProjection\n" + kVertexBody, kFragmentBody,
-      dialect, error);
+  auto screenProgram = ShaderProgram::Build("screen quads", block + kScreenProjection + kVertexBody,
+                                            kFragmentBody, dialect, error);
   if (!screenProgram) return std::nullopt;
   return QuadBatch(std::move(*program), std::move(*screenProgram), stream, view);
 }
@@ -247,6 +256,33 @@ void QuadBatch::DrawScreenPart(GlState& state, const Part& part, const Mat4& scr
                                DrawStats& stats) {
   if (!Holds(part)) return;
   SendScreenView(state, *view_, screenProjection);
+  DrawScreenRuns(state, part, 0, stats);
+}
+
+void QuadBatch::DrawOverScene(GlState& state, const Part& inSpace, const Part& onScreen,
+                              const Mat4& viewProjection, const Mat4& screenProjection,
+                              DrawStats& stats) {
+  if (!Holds(inSpace) || inSpace.endRun != onScreen.firstRun) {
+    DrawPart(state, inSpace, viewProjection, QuadDepth::kIgnore, stats);
+    DrawScreenPart(state, onScreen, screenProjection, stats);
+    return;
+  }
+  view_->SetViewProjection(viewProjection);
+  const std::size_t screenFrom =
+      Holds(onScreen) ? runs_[onScreen.firstRun].firstQuad * kVerticesPerQuad : VertexCount();
+  SendScreenView(state, *view_, screenProjection);
+  DrawScreenRuns(state, {inSpace.firstRun, std::max(inSpace.endRun, onScreen.endRun)}, screenFrom,
+                 stats);
+}
+
+void QuadBatch::DrawScreenRuns(GlState& state, const Part& part, std::size_t screenFrom,
+                               DrawStats& stats) {
+  // The uniform is the program's own: it is set with the program in use.
+  state.UseProgram(screenProgram_.Id());
+  if (screenFromSet_ != screenFrom) {
+    glUniform1i(screenFrom_, static_cast<GLint>(screenFrom));
+    screenFromSet_ = screenFrom;
+  }
   DrawRuns(state, part, screenProgram_, QuadDepth::kIgnore, stats);
 }
 

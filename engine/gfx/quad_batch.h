@@ -85,6 +85,11 @@ class QuadBatch {
   // for the screen's, so a frame that draws the world as well sends the view only once.
   void DrawScreenPart(GlState& state, const Part& part, const Mat4& screenProjection,
                       DrawStats& stats);
+  // A part in space drawn over everything (depth ignored), then the screen's part right after it:
+  // when the screen's part follows it in the batch, the two share draws wherever their textures
+  // allow, as if they were one part.
+  void DrawOverScene(GlState& state, const Part& inSpace, const Part& onScreen,
+                     const Mat4& viewProjection, const Mat4& screenProjection, DrawStats& stats);
   // Draws every quad added since the last Clear as one part, then clears.
   void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
@@ -129,6 +134,8 @@ class QuadBatch {
   // need at most one image and one mask between them.
   void DrawRuns(GlState& state, const Part& part, const ShaderProgram& program, QuadDepth depth,
                 DrawStats& stats);
+  // With the screen's program: the vertices from `screenFrom` on are on the screen.
+  void DrawScreenRuns(GlState& state, const Part& part, std::size_t screenFrom, DrawStats& stats);
   std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
   void PointVertices();
   // Makes the index buffer long enough for `quads` quads.
@@ -144,6 +151,8 @@ class QuadBatch {
   // The same shaders, one mapping the corners with the view's matrix, one with the screen's.
   ShaderProgram program_;
   ShaderProgram screenProgram_;
+  GLint screenFrom_ = -1;
+  std::size_t screenFromSet_ = 0;
   SharedOrOwn<ViewUniforms> view_;
 
   Texture2D white_;

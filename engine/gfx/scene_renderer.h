@@ -57,7 +57,7 @@ struct SceneRendererOptions {
 // 5. particles of every system as soft camera-facing discs, systems far to near, one call;
 // 6. world canvases (name plates, health bars) far to near, over the scene;
 // 7. screen canvases in their drawing order, then the touch joystick where it is held, then the
-//    overlay line.
+//    overlay line (sharing draws with the world canvases where their textures allow).
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
 // calls plus one per change of image among the widgets (text shares every draw).
 //
@@ -109,6 +109,7 @@ class SceneRenderer {
   void AddWorldItems();
   void AddWorldQuads(QuadParts& parts);
   void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
+  // Everything up to the world canvases.
   void DrawWorld(const Mat4& viewProjection, const QuadParts& quads, DrawStats& stats);
   void AddOverlayText(Vec2 screenSize);
 

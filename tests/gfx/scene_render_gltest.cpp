@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "engine/gfx/billboard_batch.h"
 #include "engine/gfx/blob_shadow_batch.h"
@@ -432,6 +433,45 @@ TEST_F(ScreenTextTest, ScreenAndWorldPartsKeepTheirOwnMatrices) {
     EXPECT_EQ(image.At(worldX, kHeight - 30), (Rgba8{255, 0, 0, 255})) << frame.worldShift;
     EXPECT_EQ(image.At(screenX, kHeight - 30), (Rgba8{0, 0, 255, 255})) << frame.screenShift;
     EXPECT_EQ(image.At(worldX, kHeight - 110), (Rgba8{0, 255, 0, 255})) << frame.worldShift;
+  }
+}
+
+// Name plates drawn over the scene and the screen's widgets after them share draws, each quad
+// still mapped by its own part's matrix: the picture is the one the two parts draw apart, frame
+// after frame as the boundary between them moves.
+TEST_F(ScreenTextTest, APartOverTheSceneAndTheScreensShareDrawsAndLookAsDrawnApart) {
+  constexpr std::uint8_t kRed[] = {255, 0, 0, 255};
+  const Texture2D red = Texture2D::Create(1, 1, PixelFormat::kRgba8, kRed, false);
+  const Mat4 world = ScreenPixels() * Mat4::Translation({30.0f, 12.0f, 0.0f});
+  const Mat4 screen = ScreenPixels() * Mat4::Translation({-8.0f, 0.0f, 0.0f});
+  for (const char* plate : {"Bot 1", "A longer name", ""}) {
+    const auto add = [&] {
+      AddTextLine(*quads_, *atlas_, LayoutTextLine(*atlas_, plate, {100.0f, 100.0f}, {}), screen_,
+                  {1.0f, 1.0f, 0.0f, 1.0f});
+      const QuadBatch::Part inSpace = quads_->EndPart();
+      quads_->Add(red, screen_.Corners({{90.0f, 90.0f}, {160.0f, 110.0f}}), UvRect{},
+                  {1.0f, 1.0f, 1.0f, 0.5f});
+      AddTextLine(*quads_, *atlas_, LayoutTextLine(*atlas_, "12/20", {110.0f, 100.0f}, {}), screen_,
+                  {1.0f, 1.0f, 1.0f, 1.0f});
+      return std::pair{inSpace, quads_->EndPart()};
+    };
+    Clear(0.0f, 0.0f, 0.0f);
+    stats_ = {};
+    const auto [inSpace, onScreen] = add();
+    quads_->DrawPart(state_, inSpace, world, QuadDepth::kIgnore, stats_);
+    quads_->DrawScreenPart(state_, onScreen, screen, stats_);
+    quads_->Clear();
+    const int apartCalls = stats_.drawCalls;
+    const RgbaImage apart = Context().ReadPixels();
+
+    Clear(0.0f, 0.0f, 0.0f);
+    stats_ = {};
+    const auto [plateAgain, screenAgain] = add();
+    quads_->DrawOverScene(state_, plateAgain, screenAgain, world, screen, stats_);
+    quads_->Clear();
+    EXPECT_EQ(stats_.drawCalls, 1) << plate;
+    EXPECT_EQ(apartCalls, *plate != 0 ? 2 : 1) << plate;
+    EXPECT_EQ(Context().ReadPixels().pixels, apart.pixels) << plate;
   }
 }
 
