@@ -39,7 +39,8 @@ class GlState {
   // Two texture units: images on unit 0 and coverage masks on unit 1, so a draw can show glyphs
   // and one image together. Unit 0 stays the active one, so making or filling a texture binds it
   // there and leaves the mask alone; whoever may have done so since the image was bound calls
-  // ForgetImage. A bound texture must not be deleted while the state may still name it.
+  // ForgetImage. Deleting a bound texture empties its unit behind the state's back: the mask
+  // must live as long as the state may name it (a renderer's glyph atlas does).
   static constexpr GLuint kImageUnit = 0;
   static constexpr GLuint kMaskUnit = 1;
   void BindImage(GLuint texture);
