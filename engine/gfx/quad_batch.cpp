@@ -268,11 +268,13 @@ void QuadBatch::DrawOverScene(GlState& state, const Part& inSpace, const Part& o
     return;
   }
   view_->SetViewProjection(viewProjection);
-  const std::size_t screenFrom =
-      Holds(onScreen) ? runs_[onScreen.firstRun].firstQuad * kVerticesPerQuad : VertexCount();
   SendScreenView(state, *view_, screenProjection);
-  DrawScreenRuns(state, {inSpace.firstRun, std::max(inSpace.endRun, onScreen.endRun)}, screenFrom,
-                 stats);
+  if (!Holds(onScreen)) {
+    DrawScreenRuns(state, inSpace, VertexCount(), stats);
+    return;
+  }
+  DrawScreenRuns(state, {inSpace.firstRun, onScreen.endRun},
+                 runs_[onScreen.firstRun].firstQuad * kVerticesPerQuad, stats);
 }
 
 void QuadBatch::DrawScreenRuns(GlState& state, const Part& part, std::size_t screenFrom,
