@@ -77,12 +77,13 @@ void main() {
     if (fragColor.a <= 0.0) discard;
     return;
   }
-  vec4 texel = texture(uImage, vUv);
-  float coverage = texture(uMask, vUv).r;
-  if (vMode < 0.5) {
-    texel = vec4(1.0);
-  } else if (vMode > 1.5) {
-    texel = vec4(1.0, 1.0, 1.0, coverage);
+  // Only the texture a quad shows is read: a browser without a GPU runs this shader on its CPU.
+  // No texture has mipmaps, so reading inside a branch finds the same texels.
+  vec4 texel = vec4(1.0);
+  if (vMode > 1.5) {
+    texel = vec4(1.0, 1.0, 1.0, texture(uMask, vUv).r);
+  } else if (vMode > 0.5) {
+    texel = texture(uImage, vUv);
   }
   fragColor = texel * vColor;
   if (fragColor.a <= 0.0) discard;
