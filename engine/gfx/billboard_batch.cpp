@@ -73,7 +73,7 @@ void BillboardBatch::Draw(GlState& state, const Mat4& viewProjection, const Vec3
   state.AlphaBlending(true);
   state.UseProgram(program_.Id());
   view_->SetCameraAxes(cameraRight, cameraUp);
-  SendView(view_, viewProjection);
+  SendView(state, *view_, viewProjection);
 
   if (shapeSet_ != shape) {
     glUniform1i(isSoftDisc_, shape == BillboardShape::kSoftDisc ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/quad_instance_buffer.h"
 #include "engine/gfx/shader_program.h"
+#include "engine/gfx/shared_or_own.h"
 #include "engine/gfx/view_uniforms.h"
 
 namespace eng::gl {

@@ -66,7 +66,7 @@ void BlobShadowBatch::Draw(GlState& state, const Mat4& viewProjection, DrawStats
   state.CullBackFaces(false);
   state.AlphaBlending(true);
   state.UseProgram(program_.Id());
-  SendView(view_, viewProjection);
+  SendView(state, *view_, viewProjection);
   quads_.Draw(stats);
 }
 

@@ -53,10 +53,28 @@ void GlState::ClearColor(float red, float green, float blue) {
   clearColor_ = color;
 }
 
-void GlState::BindTexture(GLuint texture) {
-  if (!unitChosen_) glActiveTexture(GL_TEXTURE0);
+void GlState::BindUniformBlock(GLuint binding, GLuint buffer) {
+  const std::array<GLuint, 2> block{binding, buffer};
+  if (uniformBlock_ == block) return;
+  glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer);
+  uniformBlock_ = block;
+}
+
+void GlState::BindImage(GLuint texture) {
+  if (!unitChosen_) glActiveTexture(GL_TEXTURE0 + kImageUnit);
   unitChosen_ = true;
+  if (image_ == texture) return;
   glBindTexture(GL_TEXTURE_2D, texture);
+  image_ = texture;
+}
+
+void GlState::BindMask(GLuint texture) {
+  if (mask_ == texture) return;
+  glActiveTexture(GL_TEXTURE0 + kMaskUnit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0 + kImageUnit);
+  unitChosen_ = true;
+  mask_ = texture;
 }
 
 }  // namespace eng::gl

@@ -7,16 +7,15 @@
 
 namespace eng::gl {
 
-// The switches of the pipeline the renderer last set, so each is sent to the driver only when it
-// changes: in a browser every GL call crosses into the page's script and costs far more than the
-// state it sets. The switches are kept from frame to frame, as every frame ends with the same
-// ones set; the program is forgotten at each frame's start (ForgetProgram), since another
-// renderer or a test may use its own in between. Whoever changes a switch behind the state's
-// back calls Forget.
+// The switches of the pipeline the renderer last set, and the objects it last bound, so each is
+// sent to the driver only when it changes: in a browser every GL call crosses into the page's
+// script and costs far more than the state it sets. All of it is kept from frame to frame, as
+// nothing else draws in the context of a game's renderer; whoever changes any of it behind the
+// state's back (another renderer, a test drawing on its own) calls Forget before the state is
+// used again.
 class GlState {
  public:
   void Forget() { *this = GlState{}; }
-  void ForgetProgram() { program_.reset(); }
 
   void DepthTest(bool on) { Switch(GL_DEPTH_TEST, on, depthTest_); }
   void CullBackFaces(bool on) { Switch(GL_CULL_FACE, on, cull_); }
@@ -33,9 +32,23 @@ class GlState {
   // render target's Bind sets the area too, always to the target's own size.
   void Viewport(GLsizei width, GLsizei height);
   void ClearColor(float red, float green, float blue);
-  // Textures are read from unit 0 only. The binding itself is always sent: making or filling a
-  // texture between draws (a sprite seen for the first time, new glyphs) binds one as well.
-  void BindTexture(GLuint texture);
+  // The uniform buffer a uniform block binding holds; it is left bound as the uniform buffer
+  // too, for filling. Only the last binding set is remembered: the renderer uses one.
+  void BindUniformBlock(GLuint binding, GLuint buffer);
+
+  // Two texture units: images on unit 0 and coverage masks on unit 1, so a draw can show glyphs
+  // and one image together. Unit 0 stays the active one, so making or filling a texture binds it
+  // there and leaves the mask alone; whoever may have done so since the image was bound calls
+  // ForgetImage. Deleting a bound texture empties its unit behind the state's back: the mask
+  // must live as long as the state may name it (a renderer's glyph atlas does).
+  static constexpr GLuint kImageUnit = 0;
+  static constexpr GLuint kMaskUnit = 1;
+  void BindImage(GLuint texture);
+  void BindMask(GLuint texture);
+  void ForgetImage() { image_.reset(); }
+  // What the state knows to be bound on each unit; nothing when it does not know.
+  std::optional<GLuint> Image() const { return image_; }
+  std::optional<GLuint> Mask() const { return mask_; }
 
  private:
   static void Switch(GLenum capability, bool on, std::optional<bool>& known);
@@ -49,7 +62,10 @@ class GlState {
   std::optional<GLuint> program_;
   std::optional<std::array<GLsizei, 2>> viewport_;
   std::optional<std::array<float, 3>> clearColor_;
+  std::optional<std::array<GLuint, 2>> uniformBlock_;
   bool unitChosen_ = false;
+  std::optional<GLuint> image_;
+  std::optional<GLuint> mask_;
 };
 
 }  // namespace eng::gl

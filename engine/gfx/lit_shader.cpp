@@ -77,7 +77,7 @@ void LitShader::Use(GlState& state, const Mat4& viewProjection, const SunLightin
   state.AlphaBlending(false);
   state.CullBackFaces(true);
   state.UseProgram(program_.Id());
-  SendView(view_, viewProjection);
+  SendView(state, *view_, viewProjection);
   if (lightsSet_ == lighting) return;
   lightsSet_ = lighting;
   const Vec3 towardsSun = (-lighting.sunDirection).Normalized();

@@ -33,6 +33,13 @@ void main() {
 }
 )";
 
+// Vertices from uScreenFrom on are on the screen, the ones before it in space: quads in space
+// drawn over everything (name plates) and the screen's then share draws.
+constexpr const char* kScreenProjection = R"(
+uniform int uScreenFrom;
+#define PROJECTION (gl_VertexID >= uScreenFrom ? uScreenProjection : uViewProjection)
+)";
+
 constexpr const char* kFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -40,7 +47,9 @@ in float vMode;
 flat in vec4 vClip;
 flat in vec2 vShift;
 
-uniform sampler2D uTexture;
+// Images on one unit and coverage masks on another, so glyphs and an image share a draw.
+uniform sampler2D uImage;
+uniform sampler2D uMask;
 
 layout(location = 0) out vec4 fragColor;
 
@@ -52,13 +61,13 @@ const vec2 kOutlineDirections[8] = vec2[8](vec2(1.0, 0.0), vec2(-1.0, 0.0), vec2
 float OutlineAlpha() {
   // A pixel centre on a moved copy's edge is the copy's: the slack covers the rounding of the
   // interpolated uv, a hundredth of a texel.
-  vec2 slack = 0.01 / vec2(textureSize(uTexture, 0));
+  vec2 slack = 0.01 / vec2(textureSize(uMask, 0));
   vec4 clip = vec4(vClip.xy - slack, vClip.zw + slack);
   float through = 1.0;
   for (int i = 0; i < 8; ++i) {
     vec2 at = vUv - kOutlineDirections[i] * vShift;
     bool inside = all(greaterThanEqual(at, clip.xy)) && all(lessThanEqual(at, clip.zw));
-    float coverage = inside ? texture(uTexture, at).r : 0.0;
+    float coverage = inside ? texture(uMask, at).r : 0.0;
     through *= 1.0 - vColor.a * coverage;
   }
   return 1.0 - through;
@@ -70,11 +79,13 @@ void main() {
     if (fragColor.a <= 0.0) discard;
     return;
   }
-  vec4 texel = texture(uTexture, vUv);
-  if (vMode < 0.5) {
-    texel = vec4(1.0);
-  } else if (vMode > 1.5) {
-    texel = vec4(1.0, 1.0, 1.0, texel.r);
+  // Only the texture a quad shows is read: a browser without a GPU runs this shader on its CPU.
+  // No texture has mipmaps, so reading inside a branch finds the same texels.
+  vec4 texel = vec4(1.0);
+  if (vMode > 1.5) {
+    texel = vec4(1.0, 1.0, 1.0, texture(uMask, vUv).r);
+  } else if (vMode > 0.5) {
+    texel = texture(uImage, vUv);
   }
   fragColor = texel * vColor;
   if (fragColor.a <= 0.0) discard;
@@ -100,12 +111,16 @@ QuadBatch::QuadBatch(ShaderProgram program, ShaderProgram screenProgram, StreamB
       indices_(BufferObject::Create()) {
   constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
   white_ = Texture2D::Create(1, 1, PixelFormat::kRgba8, kWhite, false);
-  // Quads sample unit 0 only: the sampler is set once.
+  // The units never change: the samplers are set once.
   for (const ShaderProgram* each : {&program_, &screenProgram_}) {
     glUseProgram(each->Id());
-    glUniform1i(each->UniformLocation("uTexture"), 0);
+    glUniform1i(each->UniformLocation("uImage"), static_cast<GLint>(GlState::kImageUnit));
+    glUniform1i(each->UniformLocation("uMask"), static_cast<GLint>(GlState::kMaskUnit));
     ViewUniforms::Attach(*each);
   }
+  screenFrom_ = screenProgram_.UniformLocation("uScreenFrom");
+  glUseProgram(screenProgram_.Id());
+  glUniform1i(screenFrom_, 0);
   glBindVertexArray(vertexArray_.Id());
   for (GLuint location = 0; location < 6; ++location) glEnableVertexAttribArray(location);
   PointVertices();
@@ -151,9 +166,8 @@ std::optional<QuadBatch> QuadBatch::Build(ShaderDialect dialect, std::string& er
       ShaderProgram::Build("quads", block + "#define PROJECTION uViewProjection\n" + kVertexBody,
                            kFragmentBody, dialect, error);
   if (!program) return std::nullopt;
-  auto screenProgram = ShaderProgram::Build(
-      "screen quads", block + "#define PROJECTION uScreenProjection\n" + kVertexBody, kFragmentBody,
-      dialect, error);
+  auto screenProgram = ShaderProgram::Build("screen quads", block + kScreenProjection + kVertexBody,
+                                            kFragmentBody, dialect, error);
   if (!screenProgram) return std::nullopt;
   return QuadBatch(std::move(*program), std::move(*screenProgram), stream, view);
 }
@@ -265,14 +279,43 @@ void QuadBatch::Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth
 void QuadBatch::DrawPart(GlState& state, const Part& part, const Mat4& viewProjection,
                          QuadDepth depth, DrawStats& stats) {
   if (!Holds(part)) return;
-  SendView(view_, viewProjection);
+  SendView(state, *view_, viewProjection);
   DrawRuns(state, part, program_, depth, stats);
 }
 
 void QuadBatch::DrawScreenPart(GlState& state, const Part& part, const Mat4& screenProjection,
                                DrawStats& stats) {
   if (!Holds(part)) return;
-  SendScreenView(view_, screenProjection);
+  SendScreenView(state, *view_, screenProjection);
+  DrawScreenRuns(state, part, 0, stats);
+}
+
+void QuadBatch::DrawOverScene(GlState& state, const Part& inSpace, const Part& onScreen,
+                              const Mat4& viewProjection, const Mat4& screenProjection,
+                              DrawStats& stats) {
+  if (!Holds(inSpace) || inSpace.endRun != onScreen.firstRun) {
+    DrawPart(state, inSpace, viewProjection, QuadDepth::kIgnore, stats);
+    DrawScreenPart(state, onScreen, screenProjection, stats);
+    return;
+  }
+  view_->SetViewProjection(viewProjection);
+  SendScreenView(state, *view_, screenProjection);
+  if (!Holds(onScreen)) {
+    DrawScreenRuns(state, inSpace, VertexCount(), stats);
+    return;
+  }
+  DrawScreenRuns(state, {inSpace.firstRun, onScreen.endRun},
+                 runs_[onScreen.firstRun].firstQuad * kVerticesPerQuad, stats);
+}
+
+void QuadBatch::DrawScreenRuns(GlState& state, const Part& part, std::size_t screenFrom,
+                               DrawStats& stats) {
+  // The uniform is the program's own: it is set with the program in use.
+  state.UseProgram(screenProgram_.Id());
+  if (screenFromSet_ != screenFrom) {
+    glUniform1i(screenFrom_, static_cast<GLint>(screenFrom));
+    screenFromSet_ = screenFrom;
+  }
   DrawRuns(state, part, screenProgram_, QuadDepth::kIgnore, stats);
 }
 
@@ -288,13 +331,41 @@ void QuadBatch::DrawRuns(GlState& state, const Part& part, const ShaderProgram& 
   glBindVertexArray(vertexArray_.Id());
   if (pointedLayout_ != stream_->Layout()) PointVertices();
   IndexQuads(QuadCount());
-  for (std::size_t i = part.firstRun; i < part.endRun; ++i) {
-    const Run& run = runs_[i];
-    state.BindTexture((run.texture != nullptr ? *run.texture : white_).Id());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * kIndicesPerQuad),
-                   GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(run.firstQuad * kIndicesPerQuad * sizeof(GLuint)));
-    stats.Count(static_cast<int>(run.quadCount));
+  // Textures made or filled since the last draw were bound on the image unit as they were.
+  state.ForgetImage();
+  for (std::size_t first = part.firstRun; first < part.endRun;) {
+    Textures textures;
+    std::size_t end = first;
+    while (end < part.endRun && textures.Take(runs_[end].texture)) ++end;
+    BindTextures(state, textures);
+    const std::size_t firstQuad = runs_[first].firstQuad;
+    const std::size_t quadCount = runs_[end - 1].firstQuad + runs_[end - 1].quadCount - firstQuad;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * kIndicesPerQuad), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(firstQuad * kIndicesPerQuad * sizeof(GLuint)));
+    stats.Count(static_cast<int>(quadCount));
+    first = end;
+  }
+}
+
+bool QuadBatch::Textures::Take(const Texture2D* texture) {
+  if (texture == nullptr) return true;
+  const Texture2D*& unit = texture->Format() == PixelFormat::kR8 ? mask : image;
+  if (unit != nullptr && unit != texture) return false;
+  unit = texture;
+  return true;
+}
+
+void QuadBatch::BindTextures(GlState& state, const Textures& textures) const {
+  // A unit no quad of the draw reads still needs a texture the state knows to be alive.
+  if (textures.image != nullptr) {
+    state.BindImage(textures.image->Id());
+  } else if (!state.Image()) {
+    state.BindImage(white_.Id());
+  }
+  if (textures.mask != nullptr) {
+    state.BindMask(textures.mask->Id());
+  } else if (!state.Mask()) {
+    state.BindMask(white_.Id());
   }
 }
 

@@ -32,12 +32,13 @@ enum class QuadDepth {
 
 // Tinted quads with their four corners anywhere in space: widgets of screen and world canvases,
 // glyphs, sprites in the world. Quads draw in the order they were added; a new draw call starts
-// only where a quad needs a different texture than the one before it. Flat-coloured quads need
-// none, so they never break a run: a canvas of panels and labels is one call per sprite texture
-// it shows, and one for all of its text.
+// only where a quad needs a different image, or a different mask, than the quads before it in
+// the draw. Flat-coloured quads need none, so they never break a draw: a canvas of panels, labels
+// and images is one call per image it shows, its text riding along.
 //
 // Red-only (kR8) textures are coverage masks: tinted by the quad's colour with alpha from the red
-// channel, so glyphs of every colour share one atlas. RGBA textures are multiplied by the colour.
+// channel, so glyphs of every colour share one atlas. RGBA textures are images, multiplied by the
+// colour. Masks and images are read from texture units of their own (see GlState).
 //
 // An outline quad (AddOutline) draws a coverage mask's outline as its eight copies moved to the
 // neighbours on a square would, each blended over the one before, in one quad: the shader adds
@@ -58,9 +59,10 @@ class QuadBatch {
   // The texture must stay alive and in place until Draw.
   void Add(const Texture2D& texture, const Corners& corners, const UvRect& uv, const Color& color);
   void AddSolid(const Corners& corners, const Color& color);
-  // The outline of the part of a coverage mask inside `clip` (its uv rectangle), as its copies
-  // moved by `shift` (in uv units along u and v) towards each of the eight neighbours on a square
-  // would draw it: `corners` and `uv` span the clip's rectangle grown by the shift on every side.
+  // The outline of the part of a coverage mask (kR8) inside `clip` (its uv rectangle), as its
+  // copies moved by `shift` (in uv units along u and v) towards each of the eight neighbours on a
+  // square would draw it: `corners` and `uv` span the clip's rectangle grown by the shift on every
+  // side.
   void AddOutline(const Texture2D& mask, const Corners& corners, const UvRect& uv,
                   const UvRect& clip, Vec2 shift, const Color& color);
   std::size_t QuadCount() const { return VertexCount() / kVerticesPerQuad; }
@@ -91,6 +93,11 @@ class QuadBatch {
   // for the screen's, so a frame that draws the world as well sends the view only once.
   void DrawScreenPart(GlState& state, const Part& part, const Mat4& screenProjection,
                       DrawStats& stats);
+  // A part in space drawn over everything (depth ignored), then the screen's part right after it:
+  // when the screen's part follows it in the batch, the two share draws wherever their textures
+  // allow, as if they were one part.
+  void DrawOverScene(GlState& state, const Part& inSpace, const Part& onScreen,
+                     const Mat4& viewProjection, const Mat4& screenProjection, DrawStats& stats);
   // Draws every quad added since the last Clear as one part, then clears.
   void Draw(GlState& state, const Mat4& viewProjection, QuadDepth depth, DrawStats& stats);
 
@@ -123,9 +130,20 @@ class QuadBatch {
   bool Holds(const Part& part) const {
     return part.firstRun < part.endRun && part.endRun <= runs_.size();
   }
-  // The view's matrix is sent; the part holds runs.
+  // The textures one draw reads: an image and a coverage mask, each on a unit of its own.
+  struct Textures {
+    const Texture2D* image = nullptr;
+    const Texture2D* mask = nullptr;
+    // Adds what a run needs; false, changing nothing, when its unit holds another texture.
+    bool Take(const Texture2D* texture);
+  };
+  void BindTextures(GlState& state, const Textures& textures) const;
+  // The view's matrix is sent; the part holds runs. Consecutive runs share a draw while they
+  // need at most one image and one mask between them.
   void DrawRuns(GlState& state, const Part& part, const ShaderProgram& program, QuadDepth depth,
                 DrawStats& stats);
+  // With the screen's program: the vertices from `screenFrom` on are on the screen.
+  void DrawScreenRuns(GlState& state, const Part& part, std::size_t screenFrom, DrawStats& stats);
   std::size_t VertexCount() const { return stream_->Size(lane_) / sizeof(Vertex); }
   void PointVertices();
   // Makes the index buffer long enough for `quads` quads.
@@ -143,6 +161,8 @@ class QuadBatch {
   // The same shaders, one mapping the corners with the view's matrix, one with the screen's.
   ShaderProgram program_;
   ShaderProgram screenProgram_;
+  GLint screenFrom_ = -1;
+  std::size_t screenFromSet_ = 0;
   SharedOrOwn<ViewUniforms> view_;
 
   Texture2D white_;

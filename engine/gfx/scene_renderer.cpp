@@ -99,9 +99,6 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Color background =
       frame_.camera.found ? frame_.camera.background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   state_.ClearColor(background.r, background.g, background.b);
-  state_.ForgetProgram();
-  // Another renderer in this context may have bound its own.
-  parts_->view->Bind();
   state_.DepthWrite(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
@@ -115,9 +112,13 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   // Set before the first draw, so it goes out with the world's view in the frame's one upload.
   parts_->view->SetScreenProjection(screenProjection);
   if (frame_.camera.found) {
-    DrawWorld(frame_.camera.Projection(size.x / size.y) * frame_.camera.View(), quads, stats);
+    const Mat4 viewProjection = frame_.camera.Projection(size.x / size.y) * frame_.camera.View();
+    DrawWorld(viewProjection, quads, stats);
+    parts_->quads.DrawOverScene(state_, quads.worldCanvases, quads.screen, viewProjection,
+                                screenProjection, stats);
+  } else {
+    parts_->quads.DrawScreenPart(state_, quads.screen, screenProjection, stats);
   }
-  parts_->quads.DrawScreenPart(state_, quads.screen, screenProjection, stats);
   parts_->quads.Clear();
   // Whoever draws or clears next finds depth writes on, as a fresh context has them.
   state_.DepthWrite(true);
@@ -196,7 +197,6 @@ void SceneRenderer::DrawWorld(const Mat4& viewProjection, const QuadParts& quads
   parts.quads.DrawPart(state_, quads.worldSprites, viewProjection, QuadDepth::kTest, stats);
   parts.billboards.Draw(state_, viewProjection, view.RowVector(0), view.RowVector(1),
                         BillboardShape::kSoftDisc, stats);
-  parts.quads.DrawPart(state_, quads.worldCanvases, viewProjection, QuadDepth::kIgnore, stats);
 }
 
 void SceneRenderer::AddOverlayText(Vec2 screenSize) {

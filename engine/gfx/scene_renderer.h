@@ -57,14 +57,15 @@ struct SceneRendererOptions {
 // 5. particles of every system as soft camera-facing discs, systems far to near, one call;
 // 6. world canvases (name plates, health bars) far to near, over the scene;
 // 7. screen canvases in their drawing order, then the touch joystick where it is held, then the
-//    overlay line.
+//    overlay line (sharing draws with the world canvases where their textures allow).
 // Bullets and particles only add instances, never calls: a frame costs a fixed number of draw
-// calls plus one per change of sprite texture among the widgets.
+// calls plus one per change of image among the widgets (text shares every draw).
 //
 // Reads the world and never changes it. Needs its GL context current for its whole life. The
-// switches it sets (depth test and writes, culling, blending, the viewport, the clear colour) are
-// remembered from one Render to the next, and each Render ends with the same ones: whatever draws
-// in between with other switches calls ForgetGlState before the next Render.
+// switches it sets (depth test and writes, culling, blending, the viewport, the clear colour) and
+// the objects it binds (programs, the view's buffer, the glyph atlas) are remembered from one
+// Render to the next, and each Render ends with depth writes on: whatever else draws in the
+// context in between (another renderer, a test) calls ForgetGlState before the next Render.
 class SceneRenderer {
  public:
   // Null, with the reason, when a shader does not build or the font cannot be read.
@@ -108,6 +109,7 @@ class SceneRenderer {
   void AddWorldItems();
   void AddWorldQuads(QuadParts& parts);
   void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
+  // Everything up to the world canvases.
   void DrawWorld(const Mat4& viewProjection, const QuadParts& quads, DrawStats& stats);
   void AddOverlayText(Vec2 screenSize);
 

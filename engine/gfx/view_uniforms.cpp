@@ -39,8 +39,8 @@ void ViewUniforms::SetCameraAxes(const Vec3& right, const Vec3& up) {
   isChanged_ = true;
 }
 
-void ViewUniforms::Bind() const {
-  glBindBufferBase(GL_UNIFORM_BUFFER, kViewBlockBinding, buffer_.Id());
+void ViewUniforms::Bind(GlState& state) const {
+  state.BindUniformBlock(kViewBlockBinding, buffer_.Id());
 }
 
 void ViewUniforms::Send() {
@@ -49,16 +49,16 @@ void ViewUniforms::Send() {
   isChanged_ = false;
 }
 
-void SendView(const SharedOrOwn<ViewUniforms>& view, const Mat4& viewProjection) {
-  view->SetViewProjection(viewProjection);
-  if (view.IsOwn()) view->Bind();
-  view->Send();
+void SendView(GlState& state, ViewUniforms& view, const Mat4& viewProjection) {
+  view.SetViewProjection(viewProjection);
+  view.Bind(state);
+  view.Send();
 }
 
-void SendScreenView(const SharedOrOwn<ViewUniforms>& view, const Mat4& screenProjection) {
-  view->SetScreenProjection(screenProjection);
-  if (view.IsOwn()) view->Bind();
-  view->Send();
+void SendScreenView(GlState& state, ViewUniforms& view, const Mat4& screenProjection) {
+  view.SetScreenProjection(screenProjection);
+  view.Bind(state);
+  view.Send();
 }
 
 }  // namespace eng::gl

@@ -4,9 +4,9 @@
 
 #include "engine/core/vec3.h"
 #include "engine/gfx/gl_handle.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/gfx/mat4.h"
 #include "engine/gfx/shader_program.h"
-#include "engine/gfx/shared_or_own.h"
 
 namespace eng::gl {
 
@@ -41,9 +41,8 @@ class ViewUniforms {
   void SetViewProjection(const Mat4& viewProjection);
   void SetCameraAxes(const Vec3& right, const Vec3& up);
   void SetScreenProjection(const Mat4& screenProjection);
-  // Makes this buffer the one the binding holds: once a frame for a renderer whose batches share
-  // it, before every draw for a batch with a buffer of its own.
-  void Bind() const;
+  // Makes this buffer the one the binding holds, unless the state knows it does.
+  void Bind(GlState& state) const;
   // Sends the values when they changed since they were last sent. The buffer must be bound.
   void Send();
 
@@ -63,9 +62,9 @@ class ViewUniforms {
   bool isChanged_ = true;
 };
 
-// What a batch does before a draw: sets the matrix its draw needs and sends what changed, binding
-// its buffer first when the buffer is its own.
-void SendView(const SharedOrOwn<ViewUniforms>& view, const Mat4& viewProjection);
-void SendScreenView(const SharedOrOwn<ViewUniforms>& view, const Mat4& screenProjection);
+// What a batch does before a draw: sets the matrix its draw needs, binds the buffer and sends
+// what changed.
+void SendView(GlState& state, ViewUniforms& view, const Mat4& viewProjection);
+void SendScreenView(GlState& state, ViewUniforms& view, const Mat4& screenProjection);
 
 }  // namespace eng::gl

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/gfx/gl_handle.h"
 #include "engine/gfx/gl_state.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/texture_2d.h"
@@ -26,7 +27,9 @@ struct Expected {
   GLint program = 0;
   std::array<GLint, 2> viewport{};
   std::array<float, 3> clearColor{};
-  GLint texture = 0;
+  GLint image = 0;
+  GLint mask = 0;
+  GLint viewBlock = 0;
 };
 
 bool IsOn(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
@@ -54,7 +57,14 @@ void ExpectGlHolds(const Expected& expected, int step) {
   EXPECT_EQ(clear[0], expected.clearColor[0]) << "step " << step;
   EXPECT_EQ(clear[2], expected.clearColor[2]) << "step " << step;
   EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0) << "step " << step;
-  EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), expected.texture) << "step " << step;
+  EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), expected.image) << "step " << step;
+  glActiveTexture(GL_TEXTURE0 + GlState::kMaskUnit);
+  EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), expected.mask) << "step " << step;
+  glActiveTexture(GL_TEXTURE0);
+  GLint block = 0;
+  glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &block);
+  EXPECT_EQ(block, expected.viewBlock) << "step " << step;
+  EXPECT_EQ(Integer(GL_UNIFORM_BUFFER_BINDING), expected.viewBlock) << "step " << step;
 }
 
 // The state skips every call that would set what it knows is set: after any sequence of its own
@@ -72,6 +82,12 @@ TEST_F(GlTest, StateSkipsOnlyCallsThatChangeNothing) {
       Texture2D::Create(1, 1, PixelFormat::kRgba8, kPixel, false),
       Texture2D::Create(1, 1, PixelFormat::kRgba8, kPixel, false)};
   glBindTexture(GL_TEXTURE_2D, 0);
+  const std::array<BufferObject, 2> blocks{BufferObject::Create(), BufferObject::Create()};
+  for (const BufferObject& block : blocks) {
+    glBindBuffer(GL_UNIFORM_BUFFER, block.Id());
+    glBufferData(GL_UNIFORM_BUFFER, 64, nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
 
   GlState state;
   Expected expected;
@@ -82,7 +98,7 @@ TEST_F(GlTest, StateSkipsOnlyCallsThatChangeNothing) {
   };
   for (int step = 0; step < 2000; ++step) {
     const bool on = pick(2) == 1;
-    switch (pick(11)) {
+    switch (pick(12)) {
       case 0:
         state.DepthTest(on);
         expected.depthTest = on;
@@ -120,31 +136,44 @@ TEST_F(GlTest, StateSkipsOnlyCallsThatChangeNothing) {
       }
       case 7: {
         const GLuint texture = textures[static_cast<std::size_t>(pick(2))].Id();
-        state.BindTexture(texture);
-        expected.texture = static_cast<GLint>(texture);
+        state.BindImage(texture);
+        expected.image = static_cast<GLint>(texture);
         break;
       }
-      case 8:
-        // Another renderer switching everything off behind the state's back, then saying so.
+      case 8: {
+        const GLuint texture = textures[static_cast<std::size_t>(pick(2))].Id();
+        state.BindMask(texture);
+        expected.mask = static_cast<GLint>(texture);
+        break;
+      }
+      case 9: {
+        const GLuint block = blocks[static_cast<std::size_t>(pick(2))].Id();
+        state.BindUniformBlock(0, block);
+        expected.viewBlock = static_cast<GLint>(block);
+        break;
+      }
+      case 10:
+        // Another renderer switching everything off and unbinding behind the state's back, then
+        // saying so.
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glUseProgram(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
         state.Forget();
         expected.depthTest = expected.cull = expected.blend = false;
         expected.depthWrite = true;
         expected.program = 0;
-        break;
-      case 9:
-        glUseProgram(0);
-        state.ForgetProgram();
-        expected.program = 0;
+        expected.image = 0;
+        expected.viewBlock = 0;
         break;
       default:
-        // Making a texture binds it: the state's next bind must still be sent.
+        // Making or filling a texture binds it on the image unit; the state is told.
         glBindTexture(GL_TEXTURE_2D, textures[0].Id());
-        expected.texture = static_cast<GLint>(textures[0].Id());
+        state.ForgetImage();
+        expected.image = static_cast<GLint>(textures[0].Id());
         break;
     }
     ExpectGlHolds(expected, step);

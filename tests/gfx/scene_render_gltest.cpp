@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
+#include <utility>
 
 #include "engine/gfx/billboard_batch.h"
 #include "engine/gfx/blob_shadow_batch.h"
@@ -477,6 +479,45 @@ TEST_F(ScreenTextTest, ScreenAndWorldPartsKeepTheirOwnMatrices) {
   }
 }
 
+// Name plates drawn over the scene and the screen's widgets after them share draws, each quad
+// still mapped by its own part's matrix: the picture is the one the two parts draw apart, frame
+// after frame as the boundary between them moves.
+TEST_F(ScreenTextTest, APartOverTheSceneAndTheScreensShareDrawsAndLookAsDrawnApart) {
+  constexpr std::uint8_t kRed[] = {255, 0, 0, 255};
+  const Texture2D red = Texture2D::Create(1, 1, PixelFormat::kRgba8, kRed, false);
+  const Mat4 world = ScreenPixels() * Mat4::Translation({30.0f, 12.0f, 0.0f});
+  const Mat4 screen = ScreenPixels() * Mat4::Translation({-8.0f, 0.0f, 0.0f});
+  for (const char* plate : {"Bot 1", "A longer name", ""}) {
+    const auto add = [&] {
+      AddTextLine(*quads_, *atlas_, LayoutTextLine(*atlas_, plate, {100.0f, 100.0f}, {}), screen_,
+                  {1.0f, 1.0f, 0.0f, 1.0f});
+      const QuadBatch::Part inSpace = quads_->EndPart();
+      quads_->Add(red, screen_.Corners({{90.0f, 90.0f}, {160.0f, 110.0f}}), UvRect{},
+                  {1.0f, 1.0f, 1.0f, 0.5f});
+      AddTextLine(*quads_, *atlas_, LayoutTextLine(*atlas_, "12/20", {110.0f, 100.0f}, {}), screen_,
+                  {1.0f, 1.0f, 1.0f, 1.0f});
+      return std::pair{inSpace, quads_->EndPart()};
+    };
+    Clear(0.0f, 0.0f, 0.0f);
+    stats_ = {};
+    const auto [inSpace, onScreen] = add();
+    quads_->DrawPart(state_, inSpace, world, QuadDepth::kIgnore, stats_);
+    quads_->DrawScreenPart(state_, onScreen, screen, stats_);
+    quads_->Clear();
+    const int apartCalls = stats_.drawCalls;
+    const RgbaImage apart = Context().ReadPixels();
+
+    Clear(0.0f, 0.0f, 0.0f);
+    stats_ = {};
+    const auto [plateAgain, screenAgain] = add();
+    quads_->DrawOverScene(state_, plateAgain, screenAgain, world, screen, stats_);
+    quads_->Clear();
+    EXPECT_EQ(stats_.drawCalls, 1) << plate;
+    EXPECT_EQ(apartCalls, *plate != 0 ? 2 : 1) << plate;
+    EXPECT_EQ(Context().ReadPixels().pixels, apart.pixels) << plate;
+  }
+}
+
 TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   // Rows from the top, as image files and sprites hold them: red above blue.
   const std::uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
@@ -490,6 +531,54 @@ TEST_F(ScreenTextTest, ImagesShowUprightWhateverTheYUpScreen) {
   // The quad's upper half (y 120..140, rows from the top kHeight-140..kHeight-121) is red.
   EXPECT_EQ(frame.At(120, kHeight - 130), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(frame.At(120, kHeight - 110), (Rgba8{0, 0, 255, 255}));
+}
+
+// Glyphs are read from a unit of their own, so text shares a draw with one image, and only a
+// second image starts the next; the picture is the one the quads draw one run at a time.
+TEST_F(ScreenTextTest, TextSharesADrawWithOneImageAndLooksAsDrawnRunByRun) {
+  constexpr std::uint8_t kRed[] = {255, 0, 0, 255};
+  constexpr std::uint8_t kBlue[] = {0, 0, 255, 255};
+  const Texture2D red = Texture2D::Create(1, 1, PixelFormat::kRgba8, kRed, false);
+  const Texture2D blue = Texture2D::Create(1, 1, PixelFormat::kRgba8, kBlue, false);
+  const TextLine line = LayoutTextLine(*atlas_, "Ok ok", {120.0f, 150.0f}, {});
+  const UiRect& box = line.bounds;
+  const float middle = 0.5f * (box.min.x + box.max.x);
+  // Each step half covers the one before, so the order shows.
+  const std::function<void()> steps[] = {
+      [&] {
+        AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 1.0f, 1.0f, 1.0f});
+      },
+      [&] {
+        quads_->Add(red, screen_.Corners({box.min, {middle, box.max.y}}), UvRect{},
+                    {1.0f, 1.0f, 1.0f, 0.6f});
+      },
+      [&] {
+        AddTextLine(*quads_, *atlas_, line, screen_, {0.0f, 1.0f, 0.0f, 0.8f});
+      },
+      [&] {
+        quads_->Add(blue, screen_.Corners({{middle, box.min.y}, box.max}), UvRect{},
+                    {1.0f, 1.0f, 1.0f, 0.6f});
+      },
+      [&] {
+        AddTextLine(*quads_, *atlas_, line, screen_, {1.0f, 0.0f, 1.0f, 0.5f});
+      },
+  };
+  Clear(0.0f, 0.0f, 0.0f);
+  for (const auto& step : steps) {
+    step();
+    quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+  }
+  EXPECT_EQ(stats_.drawCalls, 5);
+  const RgbaImage runByRun = Context().ReadPixels();
+
+  stats_ = {};
+  Clear(0.0f, 0.0f, 0.0f);
+  for (const auto& step : steps) step();
+  quads_->Draw(state_, ScreenPixels(), QuadDepth::kIgnore, stats_);
+  EXPECT_EQ(stats_.drawCalls, 2);
+  const RgbaImage together = Context().ReadPixels();
+  EXPECT_EQ(together.pixels, runByRun.pixels);
+  EXPECT_GT(CoverageOf(together, box).inside, 100);
 }
 
 // Everything at once, saved for a person to look at.

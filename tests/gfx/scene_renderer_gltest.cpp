@@ -247,6 +247,8 @@ TEST_F(SceneRendererTest, ALabelsChangesShowOnTheNextFrameAsAFreshRendererDrawsT
     const std::unique_ptr<SceneRenderer> fresh = SceneRenderer::Create(options, error);
     ASSERT_NE(fresh, nullptr) << error;
     fresh->Render(world_, {kWidth, kHeight});
+    // Another renderer drew in the context: the kept one's knowledge of GL is stale.
+    renderer_->ForgetGlState();
     EXPECT_NE(kept.pixels, before.pixels) << what << ": the change shows";
     EXPECT_EQ(kept.pixels, Context().ReadPixels().pixels) << what;
   }
@@ -302,7 +304,8 @@ TEST_F(SceneRendererTest, TheTouchJoystickShowsOnlyWhileHeld) {
   joystick.PointerUp(1);
   const DrawStats released = Render();
   EXPECT_EQ(ringBrightness(), without);
-  EXPECT_EQ(held.drawCalls, released.drawCalls + 1) << "one texture for ring and knob";
+  // Ring and knob share one image: at most one draw more, none when the last draw had no image.
+  EXPECT_LE(held.drawCalls, released.drawCalls + 1) << "one texture for ring and knob";
 }
 
 TEST_F(SceneRendererTest, DrawingOnlyTouchesChangePixelsButNothingOfTheWorld) {
