@@ -229,10 +229,13 @@ void QuadBatch::AddRecorded(const Recording& recording) {
     // Within a piece every quad after the first finds its texture's run already open, so the
     // first one's bookkeeping stands for all of them.
     StartQuad(piece.texture);
-    const std::size_t count = piece.quadCount * kVerticesPerQuad;
-    stream_->Append(lane_, vertices, count * sizeof(Vertex));
+    // Quad by quad, as Push appends them: in the browser build a copy of 512 bytes or more leaves
+    // the module for the page's script, which costs more than the quads' small copies together.
+    for (std::size_t quad = 0; quad < piece.quadCount; ++quad) {
+      stream_->Append(lane_, vertices, kVerticesPerQuad * sizeof(Vertex));
+      vertices += kVerticesPerQuad;
+    }
     runs_.back().quadCount += piece.quadCount;
-    vertices += count;
   }
 }
 

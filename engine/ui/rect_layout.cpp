@@ -49,7 +49,9 @@ WidgetPlacement CanvasPlacement(const Canvas& canvas, Vec2 screenSize, const Scr
   if (canvas.IsScreenSpace()) {
     const Vec2 safe = insets.SafeSize(screenSize);
     const float scale = canvas.ScaleFactor(safe);
-    placement.local = {{0.0f, 0.0f}, canvas.CanvasSize(safe)};
+    // The canvas's size as CanvasSize gives it, from the one scale factor (two logarithms and a
+    // power).
+    placement.local = {{0.0f, 0.0f}, safe / scale};
     placement.scale = {scale, scale};
     // Surfaces have y up: the bottom inset lifts the canvas's origin.
     placement.origin = {insets.left, insets.bottom};
