@@ -125,12 +125,12 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
   // The walks offer only entries whose filter `wanted` matches, and the filters are current
   // after PrepareQueries: a solid entry's layer is in layerMask, a trigger's too and triggers are
   // seen. Asking again would read each entry's object for nothing.
+  // The shape tests write their hit only when they strike, so a strike lands in `found` at
+  // once: a copy from a local, written field by field and read back whole, would stall.
   const auto test = [&](const ColliderProxy& proxy, float& limit) {
-    ShapeHit shapeHit;
-    if (strikeShape(proxy.shape, limit, shapeHit)) {
-      limit = shapeHit.distance;
+    if (strikeShape(proxy.shape, limit, found.hit)) {
+      limit = found.hit.distance;
       found.proxy = &proxy;
-      found.hit = shapeHit;
     }
   };
   QueryMemo::Entry* memo = nullptr;

@@ -43,9 +43,17 @@ class QueryMemo {
       for (std::size_t i = 0; i < bits.size(); ++i) differ |= bits[i] ^ other.bits[i];
       return differ == 0;
     }
+    // Each word times its own odd constant, summed: the products do not wait on each other, as
+    // a chain of multiplications would, and every cast waits on its slot. The top bits of each
+    // product depend on every bit of its word.
     std::uint64_t Hash() const {
+      static constexpr std::array<std::uint64_t, 10> kFactors = {
+          0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+          0xd6e8feb86659fd93ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+          0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull,
+          0x9fb21c651e98df25ull};
       std::uint64_t hash = 0;
-      for (const std::uint32_t word : bits) hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+      for (std::size_t i = 0; i < bits.size(); ++i) hash += bits[i] * kFactors[i];
       return hash;
     }
 

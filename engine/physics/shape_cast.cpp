@@ -90,16 +90,7 @@ float EnterSlabs(const Vec3& origin, const Vec3& direction, const Vec3& half, fl
 
 bool RayBox(const WorldShape& box, const Vec3& origin, const Vec3& direction, float maxDistance,
             ShapeHit& hit) {
-  const Vec3 localOrigin = box.ToBoxLocal(origin);
-  const Vec3 localDirection{Vec3::Dot(direction, box.axes[0]), Vec3::Dot(direction, box.axes[1]),
-                            Vec3::Dot(direction, box.axes[2])};
-  int axis = -1;
-  const float t = EnterSlabs(localOrigin, localDirection, box.halfExtents, maxDistance, axis);
-  if (t == kNoHit || t < 0.0f || t > maxDistance) return false;  // a miss, or an origin inside
-  hit.distance = t;
-  hit.point = origin + direction * t;
-  hit.normal = box.axes[axis] * (localDirection[axis] > 0.0f ? -1.0f : 1.0f);
-  return true;
+  return RaycastBox(box, origin, direction, maxDistance, hit);
 }
 
 // A sphere swept against a box is a ray against the box grown by the radius: flat faces pushed
@@ -182,10 +173,8 @@ bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
   return true;
 }
 
-// Apart from RaycastShape, so that a box's test, the common one, does not pay for setting up
-// what a sphere's or capsule's needs.
-[[gnu::noinline]] bool RayRound(const WorldShape& shape, const Vec3& origin,
-                                const Vec3& unitDirection, float maxDistance, ShapeHit& hit) {
+bool RayRound(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+              float maxDistance, ShapeHit& hit) {
   // A ray from inside a sphere or capsule never strikes it, and that is the common case (a
   // fighter's ground ray starts in its own capsule): the sign of the start's distance is all it
   // needs, not the full measure a sweep takes.
@@ -216,9 +205,8 @@ bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
 
 }  // namespace
 
-bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+bool RaycastRound(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
                   float maxDistance, ShapeHit& hit) {
-  if (shape.type == ShapeType::kBox) return RayBox(shape, origin, unitDirection, maxDistance, hit);
   return RayRound(shape, origin, unitDirection, maxDistance, hit);
 }
 
