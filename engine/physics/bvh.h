@@ -100,9 +100,13 @@ class Bvh {
   // The distance at which the ray enters `box` within maxDistance, or -1.
   static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
   // Exactly Enter(box, ...) >= 0, with the three axes side by side.
-  static bool Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance);
+  // Enters, EntersTwo and EnterFour are always inlined: they are the walks' inner steps, and the
+  // walks of two trees side by side outgrow what the compiler inlines of its own accord.
+  [[gnu::always_inline]] static bool Enters(const Aabb& box, const WideSlabs& slabs,
+                                            float maxDistance);
   // Enters for two boxes side by side in memory, at once: bit 0 for pair[0], bit 1 for pair[1].
-  static int EntersTwo(const Aabb* pair, const WideSlabs& slabs, float maxDistance);
+  [[gnu::always_inline]] static int EntersTwo(const Aabb* pair, const WideSlabs& slabs,
+                                              float maxDistance);
   template <typename Test>
   void CastRay(const WideSlabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
 
@@ -198,8 +202,9 @@ class Bvh {
   static int UsedFour(const Node& node);
   // Entry distances of the ray into the four boxes of node `index`; returns a bit per box
   // entered whose filter shares a bit with `filter`.
-  int EnterFour(std::size_t index, const WideSlabs& slabs, const WideFilter& filter,
-                float maxDistance, float near[4]) const;
+  [[gnu::always_inline]] int EnterFour(std::size_t index, const WideSlabs& slabs,
+                                       const WideFilter& filter, float maxDistance,
+                                       float near[4]) const;
   // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
   // per walk rather than at every node.
   struct WideBox {
