@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -99,11 +100,21 @@ class Bvh {
   // The distance at which the ray enters `box` within maxDistance, or -1.
   static float Enter(const Aabb& box, const Slabs& slabs, float maxDistance);
   // Exactly Enter(box, ...) >= 0, with the three axes side by side.
-  static bool Enters(const Aabb& box, const WideSlabs& slabs, float maxDistance);
+  // Enters, EntersTwo and EnterFour are always inlined: they are the walks' inner steps, and the
+  // walks of two trees side by side outgrow what the compiler inlines of its own accord.
+  [[gnu::always_inline]] static bool Enters(const Aabb& box, const WideSlabs& slabs,
+                                            float maxDistance);
   // Enters for two boxes side by side in memory, at once: bit 0 for pair[0], bit 1 for pair[1].
-  static int EntersTwo(const Aabb* pair, const WideSlabs& slabs, float maxDistance);
+  [[gnu::always_inline]] static int EntersTwo(const Aabb* pair, const WideSlabs& slabs,
+                                              float maxDistance);
   template <typename Test>
   void CastRay(const WideSlabs& slabs, float& maxDistance, Filter filter, Test&& test) const;
+
+  // CastRay a step at a time, a node or a leaf per step, so that a caller may walk two trees
+  // side by side: each walk is a chain of loads that wait on each other, and two chains keep the
+  // core busy where one leaves it waiting. The tree and `test` must outlive the walk.
+  template <typename Test>
+  class RayWalk;
 
  private:
   // One child of a node: an inner node (count 0; `index` is its node), a leaf holding
@@ -191,8 +202,9 @@ class Bvh {
   static int UsedFour(const Node& node);
   // Entry distances of the ray into the four boxes of node `index`; returns a bit per box
   // entered whose filter shares a bit with `filter`.
-  int EnterFour(std::size_t index, const WideSlabs& slabs, const WideFilter& filter,
-                float maxDistance, float near[4]) const;
+  [[gnu::always_inline]] int EnterFour(std::size_t index, const WideSlabs& slabs,
+                                       const WideFilter& filter, float maxDistance,
+                                       float near[4]) const;
   // A query box as the four-wide overlap test reads it: each bound in all four lanes, made once
   // per walk rather than at every node.
   struct WideBox {
@@ -239,6 +251,40 @@ class Bvh {
   float builtArea_ = 0.0f;
   float area_ = 0.0f;
   BuildScratch scratch_;
+};
+
+template <typename Test>
+class Bvh::RayWalk {
+ public:
+  [[gnu::always_inline]] RayWalk(const Bvh& tree, const WideSlabs& slabs, float& maxDistance,
+                                 Filter filter, Test& test);
+  // False when nothing is left to walk; then Step must not be called again.
+  bool Going() const { return going_; }
+  // Tests the current node or leaf; returns Going().
+  [[gnu::always_inline]] bool Step();
+
+ private:
+  // All of a walk is inlined where it runs: its state must stay in registers from one step to
+  // the next, and a call would leave it in memory.
+  [[gnu::always_inline]] bool Pop();
+  [[gnu::always_inline]] void TestLeaf(std::size_t first, std::int32_t count);
+
+  const Bvh& tree_;
+  const WideSlabs& slabs_;
+  float& maxDistance_;
+  Filter filter_;
+  Test& test_;
+  WideFilter wideFilter_;
+  // The nearest child entered is walked next without a trip through the stack: the store and
+  // the load back would lengthen the chain of dependent steps at every node. It was entered
+  // within the current maxDistance, which no test has lowered since, so it needs no check.
+  Child child_;
+  bool going_;
+  int top_ = 0;
+  // Children and their entry distances on separate stacks: a pair written as two stores and
+  // read back as one load would stall on every pop.
+  Child stackChild_[kStackSize];
+  float stackNear_[kStackSize];
 };
 
 inline int Bvh::SharesFour(const NodeFilters& node, const WideFilter& filter) {
@@ -527,103 +573,118 @@ void Bvh::CastRay(const Vec3& origin, const Vec3& direction, float inflate, floa
 
 template <typename Test>
 void Bvh::CastRay(const WideSlabs& wide, float& maxDistance, Filter filter, Test&& test) const {
-  if (items_.empty() || (rootFilter_ & filter) == 0) return;
+  RayWalk<std::remove_reference_t<Test>> walk(*this, wide, maxDistance, filter, test);
+  if (!walk.Going()) return;
+  while (walk.Step()) {
+  }
+}
+
+template <typename Test>
+inline Bvh::RayWalk<Test>::RayWalk(const Bvh& tree, const WideSlabs& slabs, float& maxDistance,
+                                   Filter filter, Test& test)
+    : tree_(tree),
+      slabs_(slabs),
+      maxDistance_(maxDistance),
+      filter_(filter),
+      test_(test),
+      // Every item's filter within the walk's: the filters need no test, only the empty slots.
+      wideFilter_(filter, (tree.rootFilter_ & ~filter) == 0),
+      child_(tree.root_) {
   // A leaf root's box is its items' test; an inner root's adds nothing to its children's tests,
   // which start at distance 0. A box entered is entered within maxDistance.
-  if (root_.count > 0 ? !Enters(rootBox_, wide, maxDistance) : 0.0f > maxDistance) return;
-  // Every item's filter within the walk's: the filters need no test, only the empty slots.
-  const WideFilter wideFilter(filter, (rootFilter_ & ~filter) == 0);
-  // Children and their entry distances on separate stacks: a pair written as two stores and
-  // read back as one load would stall on every pop.
-  Child stackChild[kStackSize];
-  float stackNear[kStackSize];
-  int top = 0;
-  // The nearest child entered is walked next without a trip through the stack: the store and
-  // the load back would lengthen the chain of dependent steps at every node. It was entered
-  // within the current maxDistance, which no test has lowered since, so it needs no check.
-  Child child = root_;
-  const auto pop = [&]() {
-    while (top > 0) {
-      --top;
-      if (stackNear[top] > maxDistance) continue;
-      child = stackChild[top];
-      return true;
-    }
-    return false;
-  };
-  for (;;) {
-    if (child.count > 0) {
-      const auto first = static_cast<std::size_t>(child.index);
-      // A leaf of one item has the item's own box, which the walk has just entered.
-      if (child.count == 1) {
-        if ((itemFilters_[first] & filter) != 0) test(items_[first], maxDistance);
-      } else if (child.count == 2) {
-        const float before = maxDistance;
-        const int entered = EntersTwo(&itemBoxes_[first], wide, maxDistance);
-        if ((entered & 1) != 0 && (itemFilters_[first] & filter) != 0) {
-          test(items_[first], maxDistance);
-        }
-        // A nearer hit on the first item leaves less of the ray for the second, whose box is
-        // then tested again within what is left, as a walk of one box at a time would.
-        const bool second = SameBits(maxDistance, before)
-                                ? (entered & 2) != 0
-                                : Enters(itemBoxes_[first + 1], wide, maxDistance);
-        if (second && (itemFilters_[first + 1] & filter) != 0) test(items_[first + 1], maxDistance);
-      } else {
-        const std::size_t end = first + static_cast<std::size_t>(child.count);
-        for (std::size_t at = first; at < end; ++at) {
-          if ((itemFilters_[at] & filter) != 0 && Enters(itemBoxes_[at], wide, maxDistance)) {
-            test(items_[at], maxDistance);
-          }
-        }
-      }
-      if (!pop()) return;
-      continue;
-    }
-    const auto index = static_cast<std::size_t>(child.index);
-    const Node& node = nodes_[index];
-    float near[4];
-    const auto mask = static_cast<unsigned>(EnterFour(index, wide, wideFilter, maxDistance, near));
-    if (mask == 0) {
-      if (!pop()) return;
-      continue;
-    }
-    const unsigned rest = mask & (mask - 1);
-    if (rest == 0) {
-      child = node.child[std::countr_zero(mask)];
-      continue;
-    }
-    // The entered children are walked nearest first, the rest pushed farthest first; of equally
-    // near ones the later slot is walked first.
-    if ((rest & (rest - 1)) == 0) {  // two, the commonest case: one comparison orders them
-      const int low = std::countr_zero(mask);
-      const int high = std::countr_zero(rest);
-      const bool swap = near[low] < near[high];
-      const int farther = swap ? high : low;
-      stackChild[top] = node.child[farther];
-      stackNear[top] = near[farther];
-      ++top;
-      child = node.child[swap ? low : high];
-      continue;
-    }
-    int order[4];
-    int entered = 0;
-    for (unsigned left = mask; left != 0; left &= left - 1) {
-      const int slot = std::countr_zero(left);
-      int at = entered++;
-      while (at > 0 && near[order[at - 1]] < near[slot]) {
-        order[at] = order[at - 1];
-        --at;
-      }
-      order[at] = slot;
-    }
-    for (int k = 0; k + 1 < entered; ++k) {
-      stackChild[top] = node.child[order[k]];
-      stackNear[top] = near[order[k]];
-      ++top;
-    }
-    child = node.child[order[entered - 1]];
+  going_ =
+      !tree.items_.empty() && (tree.rootFilter_ & filter) != 0 &&
+      (tree.root_.count > 0 ? Enters(tree.rootBox_, slabs, maxDistance) : !(0.0f > maxDistance));
+}
+
+template <typename Test>
+inline bool Bvh::RayWalk<Test>::Pop() {
+  while (top_ > 0) {
+    --top_;
+    if (stackNear_[top_] > maxDistance_) continue;
+    child_ = stackChild_[top_];
+    return true;
   }
+  going_ = false;
+  return false;
+}
+
+template <typename Test>
+inline void Bvh::RayWalk<Test>::TestLeaf(std::size_t first, std::int32_t count) {
+  const auto& items = tree_.items_;
+  const auto& filters = tree_.itemFilters_;
+  float& maxDistance = maxDistance_;
+  // A leaf of one item has the item's own box, which the walk has just entered.
+  if (count == 1) {
+    if ((filters[first] & filter_) != 0) test_(items[first], maxDistance);
+  } else if (count == 2) {
+    const float before = maxDistance;
+    const int entered = EntersTwo(&tree_.itemBoxes_[first], slabs_, maxDistance);
+    if ((entered & 1) != 0 && (filters[first] & filter_) != 0) test_(items[first], maxDistance);
+    // A nearer hit on the first item leaves less of the ray for the second, whose box is then
+    // tested again within what is left, as a walk of one box at a time would.
+    const bool second = SameBits(maxDistance, before)
+                            ? (entered & 2) != 0
+                            : Enters(tree_.itemBoxes_[first + 1], slabs_, maxDistance);
+    if (second && (filters[first + 1] & filter_) != 0) test_(items[first + 1], maxDistance);
+  } else {
+    const std::size_t end = first + static_cast<std::size_t>(count);
+    for (std::size_t at = first; at < end; ++at) {
+      if ((filters[at] & filter_) != 0 && Enters(tree_.itemBoxes_[at], slabs_, maxDistance)) {
+        test_(items[at], maxDistance);
+      }
+    }
+  }
+}
+
+template <typename Test>
+inline bool Bvh::RayWalk<Test>::Step() {
+  if (child_.count > 0) {
+    TestLeaf(static_cast<std::size_t>(child_.index), child_.count);
+    return Pop();
+  }
+  const auto index = static_cast<std::size_t>(child_.index);
+  const Node& node = tree_.nodes_[index];
+  float near[4];
+  const auto mask =
+      static_cast<unsigned>(tree_.EnterFour(index, slabs_, wideFilter_, maxDistance_, near));
+  if (mask == 0) return Pop();
+  const unsigned rest = mask & (mask - 1);
+  if (rest == 0) {
+    child_ = node.child[std::countr_zero(mask)];
+    return true;
+  }
+  // The entered children are walked nearest first, the rest pushed farthest first; of equally
+  // near ones the later slot is walked first.
+  if ((rest & (rest - 1)) == 0) {  // two, the commonest case: one comparison orders them
+    const int low = std::countr_zero(mask);
+    const int high = std::countr_zero(rest);
+    const bool swap = near[low] < near[high];
+    const int farther = swap ? high : low;
+    stackChild_[top_] = node.child[farther];
+    stackNear_[top_] = near[farther];
+    ++top_;
+    child_ = node.child[swap ? low : high];
+    return true;
+  }
+  int order[4];
+  int entered = 0;
+  for (unsigned left = mask; left != 0; left &= left - 1) {
+    const int slot = std::countr_zero(left);
+    int at = entered++;
+    while (at > 0 && near[order[at - 1]] < near[slot]) {
+      order[at] = order[at - 1];
+      --at;
+    }
+    order[at] = slot;
+  }
+  for (int k = 0; k + 1 < entered; ++k) {
+    stackChild_[top_] = node.child[order[k]];
+    stackNear_[top_] = near[order[k]];
+    ++top_;
+  }
+  child_ = node.child[order[entered - 1]];
+  return true;
 }
 
 }  // namespace eng

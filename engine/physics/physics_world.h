@@ -124,8 +124,8 @@ class PhysicsWorld : public WorldModule {
   void Unlink(Collider& collider);
 
   // The nearest collider that strikeShape(shape, maxDistance, hit) finds along the ray, walking
-  // the trees with the ray grown by `inflate`.
-  template <typename StrikeShape>
+  // the trees with the ray grown by `inflate`, side by side or one after the other.
+  template <bool kSideBySide, typename StrikeShape>
   bool CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
                  float maxDistance, std::uint32_t layerMask, StrikeShape&& strikeShape);
   // Fills `hit` from where a cast's walk ended; false if it found nothing.

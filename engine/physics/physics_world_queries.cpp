@@ -93,10 +93,11 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            float maxDistance, std::uint32_t layerMask) {
   const Vec3 unit = UnitOf(direction);
   if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
-  return CastAlong(origin, unit, 0.0f, hit, maxDistance, layerMask,
-                   [&origin, &unit](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
-                     return RaycastShape(shape, origin, unit, limit, shapeHit);
-                   });
+  return CastAlong<true>(
+      origin, unit, 0.0f, hit, maxDistance, layerMask,
+      [&origin, &unit](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
+        return RaycastShape(shape, origin, unit, limit, shapeHit);
+      });
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
@@ -106,14 +107,14 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
   }
   const Vec3 unit = UnitOf(direction);
   if (unit.SqrLength() == 0.0f || !(maxDistance >= 0.0f)) return false;
-  return CastAlong(
+  return CastAlong<false>(
       origin, unit, radius, hit, maxDistance, layerMask,
       [&origin, &unit, radius](const WorldShape& shape, float limit, ShapeHit& shapeHit) {
         return SpherecastShape(shape, origin, radius, unit, limit, shapeHit);
       });
 }
 
-template <typename StrikeShape>
+template <bool kSideBySide, typename StrikeShape>
 bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate, RaycastHit& hit,
                              float maxDistance, std::uint32_t layerMask,
                              StrikeShape&& strikeShape) {
@@ -126,13 +127,16 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
   // The walks offer only entries whose filter `wanted` matches, and the filters are current
   // after PrepareQueries: a solid entry's layer is in layerMask, a trigger's too and triggers are
   // seen. Asking again would read each entry's object for nothing.
-  const auto test = [&](const ColliderProxy& proxy, float& limit) {
-    ShapeHit shapeHit;
-    if (strikeShape(proxy.shape, limit, shapeHit)) {
-      limit = shapeHit.distance;
-      found.proxy = &proxy;
-      found.hit = shapeHit;
-    }
+  // The shape tests write their hit only when they strike, so a strike lands in `into` at once: a
+  // copy from a local, written field by field and read back whole, would stall.
+  const auto testInto = [&strikeShape](QueryMemo::Found& into, const ProxySet& set) {
+    return [&strikeShape, &into, &set](int index, float& limit) {
+      const ColliderProxy& proxy = set[index];
+      if (strikeShape(proxy.shape, limit, into.hit)) {
+        limit = into.hit.distance;
+        into.proxy = &proxy;
+      }
+    };
   };
   QueryMemo::Entry* memo = nullptr;
   if (memoizeQueries_) {
@@ -141,15 +145,29 @@ bool PhysicsWorld::CastAlong(const Vec3& origin, const Vec3& unit, float inflate
   }
   if (memo != nullptr && memo->Holds(statics_.Changes())) {
     found = memo->afterStatics;
-  } else {
-    statics_.CastRay(slabs, found.limit, wanted,
-                     [&](int index, float& bound) { test(statics_[index], bound); });
+  } else if constexpr (!kSideBySide) {
+    statics_.CastRay(slabs, found.limit, wanted, testInto(found, statics_));
     if (memo != nullptr) memo->Keep(statics_.Changes(), found);
+  } else {
+    // A ray's shape tests are short, and its walks mostly wait on their loads: the two sets'
+    // walks side by side keep the core busy. (A sphere's tests are long, and it gains nothing.)
+    // The moving set is walked within the nearer of its own hit and the static set's hit so far,
+    // rather than within the static set's final hit as when walked after it (so it is when the
+    // memo answers for the static set). It strikes the same at and within that final hit: the
+    // pruning of a walk skips only what lies beyond its limit, and a shape's test depends on the
+    // limit only in turning down what lies beyond it. Of equally near hits the moving set's
+    // wins, as the later walk's does.
+    QueryMemo::Found moving;
+    moving.limit = maxDistance;
+    ProxySet::CastRayBoth(slabs, wanted, statics_, found.limit, testInto(found, statics_),
+                          dynamics_, moving.limit, testInto(moving, dynamics_));
+    if (memo != nullptr) memo->Keep(statics_.Changes(), found);
+    if (moving.proxy != nullptr && !(moving.hit.distance > found.limit)) found = moving;
+    return ReportFound(found, hit);
   }
   // The moving set changes at every step and whenever the game moves a body, so its part is
   // walked every time.
-  dynamics_.CastRay(slabs, found.limit, wanted,
-                    [&](int index, float& bound) { test(dynamics_[index], bound); });
+  dynamics_.CastRay(slabs, found.limit, wanted, testInto(found, dynamics_));
   return ReportFound(found, hit);
 }
 

@@ -67,8 +67,31 @@ class ProxySet {
   template <typename Test>
   void CastRay(const Bvh::WideSlabs& slabs, float& maxDistance, Bvh::Filter wanted,
                Test&& test) const;
+  // CastRay on `first` with firstTest and firstLimit, and on `second` with secondTest and
+  // secondLimit, the two trees' walks side by side. secondLimit follows firstLimit down as the
+  // first walk strikes, so that the second walk prunes as it would after the first.
+  template <typename FirstTest, typename SecondTest>
+  static void CastRayBoth(const Bvh::WideSlabs& slabs, Bvh::Filter wanted, const ProxySet& first,
+                          float& firstLimit, FirstTest&& firstTest, const ProxySet& second,
+                          float& secondLimit, SecondTest&& secondTest);
 
  private:
+  // `test` for the entries the tree offers that are still live.
+  template <typename Test>
+  auto LiveOnly(Test& test) const {
+    return [this, &test](int index, float& limit) {
+      if (items_[static_cast<std::size_t>(index)].Live()) test(index, limit);
+    };
+  }
+  // CastRay's part for the entries added since the last rebuild, which the tree does not hold.
+  template <typename Test>
+  void CastRayUntreed(float& maxDistance, Bvh::Filter wanted, Test& test) const {
+    for (int index = indexed_; index < Size(); ++index) {
+      const ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
+      if ((FilterOf(proxy) & wanted) != 0) test(index, maxDistance);
+    }
+  }
+
   std::vector<ColliderProxy> items_;
   std::vector<Aabb> boxes_;
   std::vector<Bvh::Filter> filters_;
@@ -114,13 +137,34 @@ void ProxySet::Query(const Aabb& box, Bvh::Filter wanted, Visit&& visit) const {
 template <typename Test>
 void ProxySet::CastRay(const Bvh::WideSlabs& slabs, float& maxDistance, Bvh::Filter wanted,
                        Test&& test) const {
-  tree_.CastRay(slabs, maxDistance, wanted, [&](int index, float& limit) {
-    if (items_[static_cast<std::size_t>(index)].Live()) test(index, limit);
-  });
-  for (int index = indexed_; index < Size(); ++index) {
-    const ColliderProxy& proxy = items_[static_cast<std::size_t>(index)];
-    if ((FilterOf(proxy) & wanted) != 0) test(index, maxDistance);
+  tree_.CastRay(slabs, maxDistance, wanted, LiveOnly(test));
+  CastRayUntreed(maxDistance, wanted, test);
+}
+
+template <typename FirstTest, typename SecondTest>
+void ProxySet::CastRayBoth(const Bvh::WideSlabs& slabs, Bvh::Filter wanted, const ProxySet& first,
+                           float& firstLimit, FirstTest&& firstTest, const ProxySet& second,
+                           float& secondLimit, SecondTest&& secondTest) {
+  auto firstLive = first.LiveOnly(firstTest);
+  auto secondLive = second.LiveOnly(secondTest);
+  Bvh::RayWalk<decltype(firstLive)> firstWalk(first.tree_, slabs, firstLimit, wanted, firstLive);
+  Bvh::RayWalk<decltype(secondLive)> secondWalk(second.tree_, slabs, secondLimit, wanted,
+                                                secondLive);
+  bool firstGoing = firstWalk.Going();
+  bool secondGoing = secondWalk.Going();
+  const auto follow = [&firstLimit, &secondLimit]() {
+    if (firstLimit < secondLimit) secondLimit = firstLimit;
+  };
+  while (firstGoing && secondGoing) {
+    firstGoing = firstWalk.Step();
+    follow();
+    secondGoing = secondWalk.Step();
   }
+  while (firstGoing) firstGoing = firstWalk.Step();
+  first.CastRayUntreed(firstLimit, wanted, firstTest);
+  follow();
+  while (secondGoing) secondGoing = secondWalk.Step();
+  second.CastRayUntreed(secondLimit, wanted, secondTest);
 }
 
 }  // namespace eng

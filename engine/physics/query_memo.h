@@ -30,27 +30,36 @@ class QueryMemo {
   // A cast's inputs as bits: casts with equal keys walk the same way. A ray and a sphere cast
   // never share one: a ray's inflate is 0, a sphere's its radius, which is above 0.
   struct Key {
-    std::array<std::uint32_t, 10> bits{};
+    // Two words in each, so that a key is built, compared and hashed in a few 64-bit steps. As
+    // many 32-bit stores read back by the compare's wider loads would stall every cast.
+    std::array<std::uint64_t, 5> words{};
 
     static Key Of(const Vec3& origin, const Vec3& unit, float inflate, float maxDistance,
                   std::uint32_t layerMask, bool seeTriggers) {
-      return {{Bits(origin.x), Bits(origin.y), Bits(origin.z), Bits(unit.x), Bits(unit.y),
-               Bits(unit.z), Bits(inflate), Bits(maxDistance), layerMask, seeTriggers ? 1u : 0u}};
+      return {{Pair(Bits(origin.x), Bits(origin.y)), Pair(Bits(origin.z), Bits(unit.x)),
+               Pair(Bits(unit.y), Bits(unit.z)), Pair(Bits(inflate), Bits(maxDistance)),
+               Pair(layerMask, seeTriggers ? 1u : 0u)}};
     }
     // Every word compared, without an early exit: cheaper than a call to compare memory.
     bool operator==(const Key& other) const {
-      std::uint32_t differ = 0;
-      for (std::size_t i = 0; i < bits.size(); ++i) differ |= bits[i] ^ other.bits[i];
-      return differ == 0;
+      return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) |
+              (words[2] ^ other.words[2]) | (words[3] ^ other.words[3]) |
+              (words[4] ^ other.words[4])) == 0;
     }
+    // Each word times its own odd constant, summed: the products do not wait on each other, as
+    // a chain of multiplications would, and every cast waits on its slot. The top bits of each
+    // product depend on every bit of its word.
     std::uint64_t Hash() const {
-      std::uint64_t hash = 0;
-      for (const std::uint32_t word : bits) hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
-      return hash;
+      return words[0] * 0x9e3779b97f4a7c15ull + words[1] * 0xc2b2ae3d27d4eb4full +
+             words[2] * 0x165667b19e3779f9ull + words[3] * 0xd6e8feb86659fd93ull +
+             words[4] * 0xff51afd7ed558ccdull;
     }
 
    private:
     static std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+    static std::uint64_t Pair(std::uint32_t low, std::uint32_t high) {
+      return std::uint64_t{low} | (std::uint64_t{high} << 32);
+    }
   };
   class Entry {
    public:

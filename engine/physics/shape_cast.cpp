@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "engine/physics/shape_contact.h"
 #include "engine/physics/sphere_sweep.h"
@@ -53,46 +52,6 @@ float EnterCapsule(const Vec3& a, const Vec3& b, float radius, const Vec3& origi
   return best;
 }
 
-// Slab test against a box of half extents `half` in its own frame. Returns the entry parameter
-// (negative when the origin is inside) and the entry axis, or infinity on a miss.
-float EnterSlabs(const Vec3& origin, const Vec3& direction, const Vec3& half, float maxDistance,
-                 int& entryAxis) {
-  float tMin = -std::numeric_limits<float>::max();
-  float tMax = std::numeric_limits<float>::max();
-  entryAxis = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(direction[i]) < kParallel) {
-      if (std::fabs(origin[i]) > half[i]) return kNoHit;
-      continue;
-    }
-    const float inverse = 1.0f / direction[i];
-    float t1 = (-half[i] - origin[i]) * inverse;
-    float t2 = (half[i] - origin[i]) * inverse;
-    if (t1 > t2) std::swap(t1, t2);
-    if (t1 > tMin) {
-      tMin = t1;
-      entryAxis = i;
-    }
-    if (t2 < tMax) tMax = t2;
-    if (tMin > tMax || tMax < 0.0f || tMin > maxDistance) return kNoHit;
-  }
-  return entryAxis < 0 ? -1.0f : tMin;
-}
-
-bool RayBox(const WorldShape& box, const Vec3& origin, const Vec3& direction, float maxDistance,
-            ShapeHit& hit) {
-  const Vec3 localOrigin = box.ToBoxLocal(origin);
-  const Vec3 localDirection{Vec3::Dot(direction, box.axes[0]), Vec3::Dot(direction, box.axes[1]),
-                            Vec3::Dot(direction, box.axes[2])};
-  int axis = -1;
-  const float t = EnterSlabs(localOrigin, localDirection, box.halfExtents, maxDistance, axis);
-  if (t == kNoHit || t < 0.0f || t > maxDistance) return false;  // a miss, or an origin inside
-  hit.distance = t;
-  hit.point = origin + direction * t;
-  hit.normal = box.axes[axis] * (localDirection[axis] > 0.0f ? -1.0f : 1.0f);
-  return true;
-}
-
 // A sphere of `radius` swept against a sphere or capsule whose surface it starts clear of.
 bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
                  const Vec3& unitDirection, float maxDistance, ShapeHit& hit) {
@@ -113,10 +72,8 @@ bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
   return true;
 }
 
-// Apart from RaycastShape, so that a box's test, the common one, does not pay for setting up
-// what a sphere's or capsule's needs.
-[[gnu::noinline]] bool RayRound(const WorldShape& shape, const Vec3& origin,
-                                const Vec3& unitDirection, float maxDistance, ShapeHit& hit) {
+bool RayRound(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+              float maxDistance, ShapeHit& hit) {
   // A ray from inside a sphere or capsule never strikes it, and that is the common case (a
   // fighter's ground ray starts in its own capsule): the sign of the start's distance is all it
   // needs, not the full measure a sweep takes.
@@ -126,9 +83,8 @@ bool StrikeRound(const WorldShape& shape, const Vec3& origin, float radius,
 
 }  // namespace
 
-bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+bool RaycastRound(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
                   float maxDistance, ShapeHit& hit) {
-  if (shape.type == ShapeType::kBox) return RayBox(shape, origin, unitDirection, maxDistance, hit);
   return RayRound(shape, origin, unitDirection, maxDistance, hit);
 }
 

@@ -2,24 +2,28 @@
 
 #include "engine/core/vec3.h"
 #include "engine/physics/aabb.h"
+#include "engine/physics/box_raycast.h"
+#include "engine/physics/shape_hit.h"
 #include "engine/physics/world_shape.h"
 
 namespace eng {
 
-// Where a ray or a moving sphere first meets one shape: how far along the unit direction it got,
-// the point of the shape struck and the shape's outward normal there.
-struct ShapeHit {
-  float distance = 0.0f;
-  Vec3 point;
-  Vec3 normal = Vec3::Up();
-};
-
 // The tests write `hit` only when they strike.
+
+// RaycastShape for a sphere or a capsule.
+bool RaycastRound(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+                  float maxDistance, ShapeHit& hit);
 
 // Exact ray test. A shape that contains the origin is not struck (a ray leaving a shape sees
 // nothing of it); an origin on the surface, heading in, strikes at distance 0.
-bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
-                  float maxDistance, ShapeHit& hit);
+// Inline, so that a query's walk runs the common test, a box's, without a call.
+inline bool RaycastShape(const WorldShape& shape, const Vec3& origin, const Vec3& unitDirection,
+                         float maxDistance, ShapeHit& hit) {
+  if (shape.type == ShapeType::kBox) {
+    return RaycastBox(shape, origin, unitDirection, maxDistance, hit);
+  }
+  return RaycastRound(shape, origin, unitDirection, maxDistance, hit);
+}
 
 // The sphere's sweep, SpherecastShape, lives in sphere_sweep.h.
 

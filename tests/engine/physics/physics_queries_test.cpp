@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -485,6 +486,58 @@ TEST(PhysicsQueries, RepeatedCastsMatchFreshOnesBitForBitWhateverChanges) {
     if (frame % 3 != 0) changes[pick(changes.size())]();
     scene.Frames(1);
   }
+}
+
+// A ray walks the static and the moving set side by side when it is new, and the moving set alone
+// after the static set's remembered part when it comes again. Where a static and a moving box,
+// or two moving ones, are struck at the same distance (rays down the seams of touching boxes of
+// one height), both ways must pick the same one, and a moving box beats a static one.
+TEST(PhysicsQueries, RaysDownSeamsPickTheSameBoxNewOrRepeated) {
+  PhysicsScene scene;
+  std::vector<const Collider*> moving;
+  for (int i = 0; i < 12; ++i) {
+    const Vec3 center{static_cast<float>(i % 6) - 2.5f, 0.5f, i < 6 ? -0.5f : 0.5f};
+    if (i % 3 == 0) {
+      scene.StaticBox("Block", center, {1, 1, 1});
+      continue;
+    }
+    GameObject& object = scene.Object("Crate", center);
+    scene.Body(object, 1.0f, false).SetKinematic(true);
+    moving.push_back(&object.AddComponent<BoxCollider>());
+  }
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> along(-0.45f, 0.45f);
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  int ties = 0;
+  for (int r = 0; r < 400; ++r) {
+    // On a seam across x, on the seam along z, on both, or anywhere.
+    const float seamX = static_cast<float>(r % 5) - 2.0f;
+    Vec3 origin{seamX + (r % 4 < 2 ? 0.0f : along(random)), 5.0f,
+                r % 2 == 0 ? 0.0f : along(random)};
+    RaycastHit fresh;
+    RaycastHit repeated;
+    ASSERT_TRUE(scene.physics.Raycast(origin, Vec3::Down(), fresh, 10.0f));
+    ASSERT_TRUE(scene.physics.Raycast(origin, Vec3::Down(), repeated, 10.0f));
+    ASSERT_EQ(fresh.collider, repeated.collider) << "ray " << r;
+    EXPECT_EQ(bits(fresh.distance), bits(repeated.distance)) << "ray " << r;
+    EXPECT_EQ(fresh.distance, 4.0f) << "ray " << r;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(bits(fresh.point[axis]), bits(repeated.point[axis])) << "ray " << r;
+      EXPECT_EQ(bits(fresh.normal[axis]), bits(repeated.normal[axis])) << "ray " << r;
+    }
+    // A ray down the seam between a static block and a crate strikes both at once.
+    const float cell = origin.x + 3.0f;
+    const bool onSeamX = cell == std::floor(cell) && cell > 0.0f && cell < 6.0f;
+    if (onSeamX && origin.z != 0.0f) {
+      const int right = static_cast<int>(cell) + (origin.z > 0.0f ? 6 : 0);
+      if ((right - 1) % 3 == 0 || right % 3 == 0) {
+        ++ties;
+        EXPECT_NE(std::find(moving.begin(), moving.end(), fresh.collider), moving.end())
+            << "ray " << r;
+      }
+    }
+  }
+  EXPECT_GT(ties, 20);
 }
 
 }  // namespace
