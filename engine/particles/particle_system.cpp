@@ -29,23 +29,38 @@ constexpr float kSurfaceSkin = 1e-3f;
 
 // --- Playing ---
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-  if (!withChildren) return {this};
+// Walked in place rather than gathered into a list: a shot plays its effects many times a
+// second, and on the page every list's allocation and release is a noticeable part of that.
+template <typename Visit>
+void ParticleSystem::ForEachInFamily(bool withChildren, const Visit& visit) {
+  if (!withChildren) {
+    visit(*this);
+    return;
+  }
   // Inactive objects included: a system switched off now still obeys when switched on.
-  return GetGameObject().GetComponentsInChildren<ParticleSystem>(true);
+  VisitSubtree(GetGameObject(), visit);
+}
+
+template <typename Visit>
+void ParticleSystem::VisitSubtree(const GameObject& object, const Visit& visit) {
+  for (const auto& component : object.Components()) {
+    if (auto* system = detail::CastComponent<ParticleSystem>(component.get())) visit(*system);
+  }
+  const Transform& transform = object.GetTransform();
+  for (int i = 0; i < transform.ChildCount(); ++i) VisitSubtree(transform.Child(i)->Owner(), visit);
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  for (ParticleSystem* system : Family(withChildren)) system->PlaySelf();
+  ForEachInFamily(withChildren, [](ParticleSystem& system) { system.PlaySelf(); });
   onPlay.Raise();
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-  for (ParticleSystem* system : Family(withChildren)) system->StopSelf(behavior);
+  ForEachInFamily(withChildren, [behavior](ParticleSystem& system) { system.StopSelf(behavior); });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* system : Family(withChildren)) system->run_.particles.clear();
+  ForEachInFamily(withChildren, [](ParticleSystem& system) { system.run_.particles.clear(); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {

@@ -178,7 +178,12 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
     bool moving = true;
   };
 
-  std::vector<ParticleSystem*> Family(bool withChildren);
+  // Calls `visit` on this system, and with `withChildren` on every system below it too, in the
+  // order GetComponentsInChildren lists them.
+  template <typename Visit>
+  void ForEachInFamily(bool withChildren, const Visit& visit);
+  template <typename Visit>
+  static void VisitSubtree(const GameObject& object, const Visit& visit);
   void PlaySelf();
   void StopSelf(ParticleStopBehavior behavior);
   void ResetCycle();
