@@ -1,9 +1,11 @@
 #include "engine/gfx/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/gfx/text_layout.h"
+#include "engine/gfx/view_frustum.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/input.h"
 #include "engine/render/sprite.h"
@@ -16,6 +18,21 @@ namespace {
 
 // How much stronger a sprite's charge fill is than the sprite itself.
 constexpr float kChargeBoost = 1.8f;
+
+// Every primitive fits in this sphere around its origin: the cylinder's rims reach farthest,
+// half a unit out and one up or down.
+constexpr float kPrimitiveReach = 1.1181f;
+
+// Whether an instance's mesh may reach the screen. Its sphere's radius scales by the Frobenius
+// norm of the model's linear part, which no stretch of any direction exceeds, shear included.
+bool MayShow(const ViewFrustum& frustum, const Mat4& model) {
+  float stretch = 0.0f;
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 3; ++row) stretch += model.At(row, column) * model.At(row, column);
+  }
+  const Vec3 origin{model.At(0, 3), model.At(1, 3), model.At(2, 3)};
+  return frustum.MayShow(origin, kPrimitiveReach * std::sqrt(stretch));
+}
 
 QuadBatch::Corners ChargeCorners(const QuadBatch::Corners& c, float charge) {
   // The fill grows from the image's bottom edge towards its top.
@@ -104,7 +121,7 @@ DrawStats SceneRenderer::Render(World& world, Viewport viewport) {
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
   QuadParts quads;
   if (frame_.camera.found) {
-    AddWorldItems();
+    AddWorldItems(size);
     AddWorldQuads(quads);
   }
   AddScreenQuads(world, size, quads);
@@ -163,12 +180,16 @@ void SceneRenderer::AddScreenQuads(World& world, Vec2 size, QuadParts& quads) {
   quads.screen = parts.quads.EndPart();
 }
 
-void SceneRenderer::AddWorldItems() {
+void SceneRenderer::AddWorldItems(Vec2 screenSize) {
   Parts& parts = *parts_;
+  const Mat4 view = frame_.camera.View();
+  const ViewFrustum frustum(frame_.camera.Projection(screenSize.x / screenSize.y) * view);
   for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
     InstancedMeshBatch& batch = parts.batches[i];
     batch.Clear();
-    for (const MeshInstance& instance : frame_.meshes[i]) batch.Add(instance.model, instance.color);
+    for (const MeshInstance& instance : frame_.meshes[i]) {
+      if (MayShow(frustum, instance.model)) batch.Add(instance.model, instance.color);
+    }
   }
   parts.shadows.Clear();
   for (const ShadowDisc& disc : frame_.shadows) {

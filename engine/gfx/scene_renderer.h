@@ -105,8 +105,9 @@ class SceneRenderer {
     QuadBatch::Part screen;
   };
   // The meshes, shadows and particles of the world, into their batches; like the quads, before
-  // anything is drawn, so all of them reach GL in one upload.
-  void AddWorldItems();
+  // anything is drawn, so all of them reach GL in one upload. Meshes that cannot reach a screen
+  // of this size are left out.
+  void AddWorldItems(Vec2 screenSize);
   void AddWorldQuads(QuadParts& parts);
   void AddScreenQuads(World& world, Vec2 size, QuadParts& parts);
   // Everything up to the world canvases.
