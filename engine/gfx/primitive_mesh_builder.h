@@ -15,4 +15,8 @@ namespace eng::gl {
 // Curved surfaces have smooth normals; flat faces and caps their own, so edges stay sharp.
 MeshData BuildPrimitiveMesh(PrimitiveMesh shape);
 
+// No vertex of any of those shapes lies farther than this from its origin: the cylinder's rims
+// reach farthest, half a unit out and one up or down.
+constexpr float kPrimitiveMeshReach = 1.1181f;
+
 }  // namespace eng::gl

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/gfx/primitive_mesh_builder.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/gfx/view_frustum.h"
 #include "engine/particles/particle_system.h"
@@ -19,10 +20,6 @@ namespace {
 // How much stronger a sprite's charge fill is than the sprite itself.
 constexpr float kChargeBoost = 1.8f;
 
-// Every primitive fits in this sphere around its origin: the cylinder's rims reach farthest,
-// half a unit out and one up or down.
-constexpr float kPrimitiveReach = 1.1181f;
-
 // Whether an instance's mesh may reach the screen. Its sphere's radius scales by the Frobenius
 // norm of the model's linear part, which no stretch of any direction exceeds, shear included.
 bool MayShow(const ViewFrustum& frustum, const Mat4& model) {
@@ -31,7 +28,7 @@ bool MayShow(const ViewFrustum& frustum, const Mat4& model) {
     for (int row = 0; row < 3; ++row) stretch += model.At(row, column) * model.At(row, column);
   }
   const Vec3 origin{model.At(0, 3), model.At(1, 3), model.At(2, 3)};
-  return frustum.MayShow(origin, kPrimitiveReach * std::sqrt(stretch));
+  return frustum.MayShow(origin, kPrimitiveMeshReach * std::sqrt(stretch));
 }
 
 QuadBatch::Corners ChargeCorners(const QuadBatch::Corners& c, float charge) {

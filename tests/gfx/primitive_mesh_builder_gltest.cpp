@@ -29,6 +29,9 @@ TEST_P(PrimitiveMeshShape, HasTheDocumentedSizeAndFacesOutwards) {
     low = Vec3::Min(low, vertex.position);
     high = Vec3::Max(high, vertex.position);
     EXPECT_NEAR(vertex.normal.Length(), 1.0f, 1e-4f);
+    // The renderer leaves out what lies beyond this reach of the screen: a vertex beyond it
+    // would vanish at the screen's edges.
+    EXPECT_LE(vertex.position.Length(), kPrimitiveMeshReach);
     const Vec3 axisPoint{0.0f, std::clamp(vertex.position.y, -shape.halfAxis, shape.halfAxis),
                          0.0f};
     EXPECT_GT(Vec3::Dot(vertex.normal, vertex.position - axisPoint), 0.0f)
